@@ -1,0 +1,75 @@
+#pragma once
+
+#include <boost/json.hpp>
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <string_view>
+
+namespace json = boost::json;
+
+// Readers and writers of content and save records. Records are Boost.JSON values as parsed,
+// with their key order kept. Every reader takes a fallback and never throws.
+namespace rec {
+
+// Conversions between Qt text and JSON text.
+QString qs(std::string_view s);
+inline QString qs(const json::string& s) { return qs(std::string_view(s.data(), s.size())); }
+inline QString qs(json::string_view s) { return qs(std::string_view(s.data(), s.size())); }
+std::string str(const QString& s);
+inline json::string_view key(const std::string& s) { return json::string_view(s.data(), s.size()); }
+
+// The value under key, or null when absent.
+const json::value* find(const json::object& obj, std::string_view key);
+
+// Text under key, trimmed; fallback when absent or not text.
+QString text(const json::object& obj, std::string_view key, const QString& fallback = {});
+// Text under key without trimming; fallback when absent or not text.
+QString raw_text(const json::object& obj, std::string_view key, const QString& fallback = {});
+// Any number under key as an integer (the fraction dropped); fallback otherwise.
+qint64 integer(const json::object& obj, std::string_view key, qint64 fallback = 0);
+// Any number under key as a real; fallback otherwise.
+double real(const json::object& obj, std::string_view key, double fallback = 0.0);
+// A bool under key; fallback otherwise.
+bool flag(const json::object& obj, std::string_view key, bool fallback = false);
+// The object or array under key, or an empty one.
+const json::object& object(const json::object& obj, std::string_view key);
+const json::array& array(const json::object& obj, std::string_view key);
+
+// A value rendered as text: strings trimmed, numbers in their shortest form, bools as
+// "true"/"false", null as "".
+QString text_of(const json::value& v);
+// Any number value as an integer or real; fallback for other kinds.
+qint64 to_integer(const json::value& v, qint64 fallback = 0);
+double to_real(const json::value& v, double fallback = 0.0);
+bool is_number(const json::value& v);
+// Truthiness as the story uses it: false, null, 0, "" and empty containers are false.
+bool truthy(const json::value& v);
+
+const json::object& empty_object();
+const json::array& empty_array();
+// Texts of a list value (non-text elements rendered with text_of).
+QStringList text_list(const json::value& v);
+json::array to_array(const QStringList& list);
+
+// Parses JSON text. A UTF-8 byte-order mark is stripped first; a repeated key keeps its
+// last value. On failure returns null and fills error.
+json::value parse(std::string_view text, std::string* error = nullptr);
+// Parses and returns the top-level object, or an empty object (error filled) when the text
+// is not JSON or its top level is not an object.
+json::object parse_object(std::string_view text, std::string* error = nullptr);
+
+// JSON text indented with one tab per level, keys in their order, numbers in the shortest
+// form that reads back exactly.
+std::string write(const json::value& v);
+// Compact JSON text (no indentation).
+std::string write_compact(const json::value& v);
+// The shortest text of a real that reads back exactly.
+std::string format_real(double d);
+
+// Removes a key keeping the order of the others.
+void erase(json::object& obj, std::string_view key);
+
+}  // namespace rec

@@ -1,0 +1,101 @@
+#include "core/engine.h"
+
+#include "core/content_loader.h"
+#include "core/dialogue_manager.h"
+#include "core/game_state.h"
+#include "core/i18n.h"
+#include "core/notification_manager.h"
+#include "core/sound_manager.h"
+#include "core/story_manager.h"
+#include "core/update_checker.h"
+#include "core/vn_manager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineConfig config, QObject* parent) : QObject(parent), _config(std::move(config)) {
+    if (_config.packaged_root.isEmpty()) _config.packaged_root = default_packaged_root();
+    if (_config.user_root.isEmpty()) _config.user_root = default_user_root();
+    _previous = g_current;
+    g_current = this;
+
+    _clock = new Clock(_config.clock_mode, this);
+    _settings.load_ini(_config.packaged_root + QStringLiteral("/project.ini"));
+
+    // Every singleton exists before any of them starts.
+    _content_loader = new ContentLoader(_config.packaged_root, _config.user_root, this);
+    _notification_manager = new NotificationManager(this);
+    _dialogue_manager = new DialogueManager(this);
+    _story_manager = new StoryManager(this);
+    _game_state = new GameState(this);
+    _i18n = new I18n(this);
+    _sound_manager = new SoundManager(this);
+    _vn_manager = new VNManager(this);
+    _update_checker = new UpdateChecker(this);
+}
+
+Engine::~Engine() {
+    // Children are freed in reverse order of creation by hand so that none outlives what it uses.
+    delete _update_checker;
+    _update_checker = nullptr;
+    delete _vn_manager;
+    _vn_manager = nullptr;
+    delete _sound_manager;
+    _sound_manager = nullptr;
+    delete _i18n;
+    _i18n = nullptr;
+    delete _game_state;
+    _game_state = nullptr;
+    delete _story_manager;
+    _story_manager = nullptr;
+    delete _dialogue_manager;
+    _dialogue_manager = nullptr;
+    delete _notification_manager;
+    _notification_manager = nullptr;
+    delete _content_loader;
+    _content_loader = nullptr;
+    if (g_current == this) g_current = _previous;
+}
+
+void Engine::start() {
+    _content_loader->start();
+    _notification_manager->start();
+    _game_state->start();
+    _i18n->start();
+    _dialogue_manager->start();
+    _story_manager->start();
+    _sound_manager->start();
+    _vn_manager->start();
+    _update_checker->start();
+}
+
+Engine* Engine::instance() { return g_current; }
+Clock* Engine::clock() { return g_current ? g_current->_clock : nullptr; }
+ProjectSettings* Engine::project_settings() { return g_current ? &g_current->_settings : nullptr; }
+ContentLoader* Engine::content_loader() { return g_current ? g_current->_content_loader : nullptr; }
+NotificationManager* Engine::notification_manager() { return g_current ? g_current->_notification_manager : nullptr; }
+DialogueManager* Engine::dialogue_manager() { return g_current ? g_current->_dialogue_manager : nullptr; }
+StoryManager* Engine::story_manager() { return g_current ? g_current->_story_manager : nullptr; }
+GameState* Engine::game_state() { return g_current ? g_current->_game_state : nullptr; }
+I18n* Engine::i18n() { return g_current ? g_current->_i18n : nullptr; }
+SoundManager* Engine::sound_manager() { return g_current ? g_current->_sound_manager : nullptr; }
+VNManager* Engine::vn_manager() { return g_current ? g_current->_vn_manager : nullptr; }
+UpdateChecker* Engine::update_checker() { return g_current ? g_current->_update_checker : nullptr; }
+
+QString Engine::default_packaged_root() {
+    const QString source = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
+    if (QFileInfo::exists(source + QStringLiteral("/data"))) return source;
+    return QCoreApplication::applicationDirPath();
+}
+
+QString Engine::default_user_root() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.phone-story");
+    return dir;
+}

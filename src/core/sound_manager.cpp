@@ -1,0 +1,5 @@
+#include "core/sound_manager.h"
+
+SoundManager::SoundManager(QObject* parent) : QObject(parent) {}
+
+void SoundManager::start() {}

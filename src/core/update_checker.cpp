@@ -1,0 +1,5 @@
+#include "core/update_checker.h"
+
+UpdateChecker::UpdateChecker(QObject* parent) : QObject(parent) {}
+
+void UpdateChecker::start() {}

@@ -1,0 +1,5 @@
+#include "core/vn_manager.h"
+
+VNManager::VNManager(QObject* parent) : QObject(parent) {}
+
+void VNManager::start() {}

@@ -1,0 +1,41 @@
+#include "core/engine.h"
+#include "shell/game_window.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QProcessEnvironment>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("phone-story"));
+    QApplication::setOrganizationName(QStringLiteral("phone-story"));
+    QApplication::setApplicationVersion(QStringLiteral(PHONE_STORY_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A story played on a simulated smartphone."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption content_root(QStringLiteral("content-root"),
+                                    QStringLiteral("Folder holding the packaged data/ and assets/ (env PHONE_STORY_CONTENT_ROOT)."),
+                                    QStringLiteral("dir"));
+    QCommandLineOption user_root(QStringLiteral("user-root"),
+                                 QStringLiteral("Per-user folder for saves, preferences and overrides (env PHONE_STORY_USER_ROOT)."),
+                                 QStringLiteral("dir"));
+    parser.addOption(content_root);
+    parser.addOption(user_root);
+    parser.process(app);
+
+    const auto env = QProcessEnvironment::systemEnvironment();
+    EngineConfig config;
+    config.packaged_root = parser.isSet(content_root) ? parser.value(content_root)
+                                                      : env.value(QStringLiteral("PHONE_STORY_CONTENT_ROOT"));
+    config.user_root =
+        parser.isSet(user_root) ? parser.value(user_root) : env.value(QStringLiteral("PHONE_STORY_USER_ROOT"));
+
+    Engine engine(config);
+    engine.start();
+
+    GameWindow window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+// Named groups of objects ("messaging_app", "phone_shell"). Members leave when destroyed.
+class GroupRegistry {
+public:
+    static void add(const QString& group, QObject* member);
+    static void remove(const QString& group, QObject* member);
+    // Live members in joining order.
+    static QList<QObject*> members(const QString& group);
+    static QObject* first(const QString& group);
+    static bool is_member(const QString& group, QObject* member);
+};
