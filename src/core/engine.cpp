@@ -9,6 +9,7 @@
 #include "core/story_manager.h"
 #include "core/update_checker.h"
 #include "core/vn_manager.h"
+#include "platform/user_preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +28,7 @@ Engine::Engine(EngineConfig config, QObject* parent) : QObject(parent), _config(
 
     _clock = new Clock(_config.clock_mode, this);
     _settings.load_ini(_config.packaged_root + QStringLiteral("/project.ini"));
+    _preferences = std::make_unique<UserPreferences>(_config.user_root, &_device_mode);
 
     // Every singleton exists before any of them starts.
     _content_loader = new ContentLoader(_config.packaged_root, _config.user_root, this);
@@ -78,6 +80,8 @@ void Engine::start() {
 Engine* Engine::instance() { return g_current; }
 Clock* Engine::clock() { return g_current ? g_current->_clock : nullptr; }
 ProjectSettings* Engine::project_settings() { return g_current ? &g_current->_settings : nullptr; }
+RuntimeDeviceMode* Engine::device_mode() { return g_current ? &g_current->_device_mode : nullptr; }
+UserPreferences* Engine::user_preferences() { return g_current ? g_current->_preferences.get() : nullptr; }
 ContentLoader* Engine::content_loader() { return g_current ? g_current->_content_loader : nullptr; }
 NotificationManager* Engine::notification_manager() { return g_current ? g_current->_notification_manager : nullptr; }
 DialogueManager* Engine::dialogue_manager() { return g_current ? g_current->_dialogue_manager : nullptr; }

@@ -2,6 +2,9 @@
 
 #include "platform/clock.h"
 #include "platform/project_settings.h"
+#include "platform/runtime_device_mode.h"
+
+#include <memory>
 
 #include <QObject>
 #include <QString>
@@ -15,6 +18,7 @@ class I18n;
 class SoundManager;
 class VNManager;
 class UpdateChecker;
+class UserPreferences;
 
 struct EngineConfig {
     // Folder holding the packaged data/ and assets/.
@@ -45,6 +49,8 @@ public:
     static Engine* instance();
     static Clock* clock();
     static ProjectSettings* project_settings();
+    static RuntimeDeviceMode* device_mode();
+    static UserPreferences* user_preferences();
     static ContentLoader* content_loader();
     static NotificationManager* notification_manager();
     static DialogueManager* dialogue_manager();
@@ -64,6 +70,8 @@ private:
     EngineConfig _config;
     Clock* _clock = nullptr;
     ProjectSettings _settings;
+    RuntimeDeviceMode _device_mode;
+    std::unique_ptr<UserPreferences> _preferences;
     ContentLoader* _content_loader = nullptr;
     NotificationManager* _notification_manager = nullptr;
     DialogueManager* _dialogue_manager = nullptr;
