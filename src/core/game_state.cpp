@@ -112,12 +112,19 @@ bool GameState::eventFilter(QObject* watched, QEvent* event) {
 
 json::object* GameState::current_record() {
     if (current_protagonist_id.isEmpty()) return nullptr;
-    json::value* v = _records.if_contains(rec::str(current_protagonist_id));
-    return (v && v->is_object()) ? &v->get_object() : nullptr;
+    const std::string id = rec::str(current_protagonist_id);
+    json::value* v = _records.if_contains(sv(id));
+    if (v && v->is_object()) return &v->get_object();
+    // A protagonist selected by assigning current_protagonist_id directly gets its record
+    // on the first write, as a switch would have built it.
+    _records[sv(id)] = build_fresh_record(current_protagonist_id);
+    return &_records[sv(id)].get_object();
 }
 
 const json::object* GameState::current_record() const {
-    return const_cast<GameState*>(this)->current_record();
+    if (current_protagonist_id.isEmpty()) return nullptr;
+    const json::value* v = _records.if_contains(rec::str(current_protagonist_id));
+    return (v && v->is_object()) ? &v->get_object() : nullptr;
 }
 
 const json::object& GameState::get_current_data() const {
@@ -954,6 +961,7 @@ json::array GameState::get_relation_bar_defs(const QString& character_id) const 
 QString GameState::save_path(int slot) {
     Engine* engine = Engine::instance();
     const QString root = engine ? engine->config().user_root : QString();
+    if (root.isEmpty()) return {};
     return root + QStringLiteral("/saves/slot_") + QString::number(slot) + QLatin1String(SAVE_EXTENSION);
 }
 
@@ -985,8 +993,8 @@ bool GameState::save_game(int slot) {
     _records = std::move(top["data"].get_object());
 
     const QString path = save_path(slot);
-    QString error;
-    if (!AtomicFile::write(path, QByteArray::fromRawData(_save_text.data(), qsizetype(_save_text.size())), &error)) {
+    QString error = QStringLiteral("no per-user folder");
+    if (path.isEmpty() || !AtomicFile::write(path, QByteArray::fromRawData(_save_text.data(), qsizetype(_save_text.size())), &error)) {
         qCritical("GameState: failed to open save file");
         qInfo("GameState: %s: %s", qUtf8Printable(path), qUtf8Printable(error));
         return false;
@@ -1078,7 +1086,7 @@ bool GameState::load_game(int slot) { return load_slot(slot, false) == LoadOutco
 
 void GameState::keep_aside(int slot) {
     const QString path = save_path(slot);
-    if (!QFileInfo::exists(path)) return;
+    if (path.isEmpty() || !QFileInfo::exists(path)) return;
     QString aside = path + QStringLiteral(".refused");
     for (int n = 1; QFileInfo::exists(aside); ++n) aside = path + QStringLiteral(".refused.") + QString::number(n);
     if (QFile::rename(path, aside)) {
@@ -1108,7 +1116,7 @@ json::object GameState::get_save_info(int slot) const {
 
 bool GameState::delete_save_slot(int slot) {
     const QString path = save_path(slot);
-    if (!QFileInfo::exists(path)) return false;
+    if (path.isEmpty() || !QFileInfo::exists(path)) return false;
     QFile::remove(path);
     return !QFileInfo::exists(path);
 }
