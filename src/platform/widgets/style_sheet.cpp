@@ -1,0 +1,103 @@
+#include "platform/widgets/style_sheet.h"
+
+#include "platform/widgets/color_util.h"
+
+#include <QVariant>
+#include <QWidget>
+
+void ControlLook::merge(const ControlLook& other) {
+    for (int i = 0; i < STATE_COUNT; ++i) {
+        if (other.boxes[i]) boxes[i] = other.boxes[i];
+        if (other.text_colors[i]) text_colors[i] = other.text_colors[i];
+    }
+}
+
+bool ControlLook::is_empty() const {
+    for (int i = 0; i < STATE_COUNT; ++i) {
+        if (boxes[i] || text_colors[i]) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Later rules win among equals: focus below hover below pressed below disabled.
+constexpr ControlLook::State kOrder[] = {ControlLook::NORMAL, ControlLook::FOCUS, ControlLook::HOVER,
+                                         ControlLook::PRESSED, ControlLook::DISABLED};
+
+const char* pseudo(ControlLook::State s) {
+    switch (s) {
+    case ControlLook::NORMAL: return "";
+    case ControlLook::HOVER: return ":hover";
+    case ControlLook::PRESSED: return ":pressed";
+    case ControlLook::FOCUS: return ":focus";
+    case ControlLook::DISABLED: return ":disabled";
+    }
+    return "";
+}
+
+void restyle(QWidget* w, const ControlLook& look) {
+    w->setProperty(StyleSheet::LOOK_PROPERTY, QVariant::fromValue(look));
+    w->setProperty(StyleSheet::KEY_PROPERTY, QStringLiteral("k%1").arg(quintptr(w), 0, 16));
+    // Plain widgets draw a style-sheet background only with this attribute.
+    if (look.boxes[ControlLook::NORMAL]) w->setAttribute(Qt::WA_StyledBackground, true);
+    w->setStyleSheet(StyleSheet::css(StyleSheet::selector_for(w), look));
+}
+
+}  // namespace
+
+ControlLook StyleSheet::look(const QWidget* w) {
+    if (!w) return {};
+    const QVariant v = w->property(LOOK_PROPERTY);
+    return v.canConvert<ControlLook>() ? v.value<ControlLook>() : ControlLook();
+}
+
+void StyleSheet::apply(QWidget* w, const ControlLook& changes) {
+    if (!w) return;
+    ControlLook merged = look(w);
+    merged.merge(changes);
+    restyle(w, merged);
+}
+
+void StyleSheet::replace(QWidget* w, const ControlLook& l) {
+    if (!w) return;
+    restyle(w, l);
+}
+
+void StyleSheet::set_panel(QWidget* w, const StyleBox& b) {
+    ControlLook l;
+    l.box(ControlLook::NORMAL, b);
+    apply(w, l);
+}
+
+void StyleSheet::clear_text_color(QWidget* w, ControlLook::State s) {
+    if (!w) return;
+    ControlLook l = look(w);
+    l.text_colors[s].reset();
+    restyle(w, l);
+}
+
+std::optional<StyleBox> StyleSheet::box(const QWidget* w, ControlLook::State s) { return look(w).boxes[s]; }
+
+std::optional<QColor> StyleSheet::text_color(const QWidget* w, ControlLook::State s) {
+    return look(w).text_colors[s];
+}
+
+QString StyleSheet::selector_for(const QWidget* w) {
+    return QStringLiteral("*[%1=\"k%2\"]").arg(QLatin1String(KEY_PROPERTY)).arg(quintptr(w), 0, 16);
+}
+
+QString StyleSheet::css(const QString& selector, const ControlLook& l) {
+    QStringList rules;
+    for (ControlLook::State s : kOrder) {
+        QString body;
+        if (l.boxes[s]) body += l.boxes[s]->to_css();
+        if (l.text_colors[s]) {
+            if (!body.isEmpty()) body += QChar(u' ');
+            body += QStringLiteral("color: %1;").arg(ColorUtil::css(*l.text_colors[s]));
+        }
+        if (body.isEmpty()) continue;
+        rules << QStringLiteral("%1%2 { %3 }").arg(selector, QLatin1String(pseudo(s)), body);
+    }
+    return rules.join(QChar(u'\n'));
+}
