@@ -55,8 +55,9 @@ void collect(QWidget* w, std::vector<QWidget*>& out) {
 
 }  // namespace
 
-void UiTextScale::apply_to(QWidget* root) {
-    const double f = factor();
+void UiTextScale::apply_to(QWidget* root) { apply_to(root, factor()); }
+
+void UiTextScale::apply_to(QWidget* root, double f) {
     if (!root || f == 1.0) return;
     std::vector<QWidget*> controls;
     collect(root, controls);

@@ -14,6 +14,8 @@ public:
     static double factor();
     // Scales the root and every control under it; does nothing with large text off.
     static void apply_to(QWidget* root);
+    // The same with a given factor; 1.0 changes nothing.
+    static void apply_to(QWidget* root, double factor);
     // The font size scaling gives a base size (rounded half away from zero, at least 1).
     static int scaled_size(double base, double factor);
     // The control's current font size in pixels.
