@@ -213,10 +213,10 @@ QWidget* UiIconsUtil::make_typing_dot(double size, double opacity) {
     dot->setObjectName(QStringLiteral("TypingDot"));
     const int side = int(std::ceil(size));
     dot->setMinimumSize(side, side);
+    dot->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     StyleBox box;
     box.background = ColorUtil::rgb(1.0, 1.0, 1.0, opacity);
-    // The radius is the dot's size; style sheets need it at most half the side to draw a disc.
-    box.set_radius_all(std::min(int(size), side / 2));
+    box.set_radius_all(int(size));  // fitted to the dot's side when drawn: a disc
     StyleSheet::set_panel(dot, box);
     return dot;
 }

@@ -45,6 +45,33 @@ TEST(StyleBox, EmptyDrawsNothingAndDefaultMarginsAreLeftOut) {
     EXPECT_FALSE(StyleBox::of(Qt::red).to_css().contains("padding"));
 }
 
+TEST(StyleBox, RadiiShrinkToFitTheControl) {
+    StyleBox pill = StyleBox::of(Qt::red);
+    pill.set_radius_all(20);
+    const StyleBox fitted = pill.fitted_to(QSize(200, 36));
+    EXPECT_EQ(fitted.radius_top_left, 18);
+    EXPECT_EQ(fitted.radius_bottom_right, 18);
+    EXPECT_EQ(pill.fitted_to(QSize(200, 40)), pill);
+    EXPECT_EQ(pill.fitted_to(QSize()), pill);
+    StyleBox mixed = StyleBox::of(Qt::red);
+    mixed.radius_top_left = 30;
+    mixed.radius_top_right = 10;
+    const StyleBox m = mixed.fitted_to(QSize(20, 100));
+    EXPECT_EQ(m.radius_top_left, 15);
+    EXPECT_EQ(m.radius_top_right, 5);
+}
+
+TEST(StyleSheet, RadiiAreFittedAgainOnResize) {
+    QWidget w;
+    w.resize(100, 10);
+    w.show();
+    StyleSheet::set_panel(&w, StyleBox::of(Qt::red).set_radius_all(20));
+    EXPECT_TRUE(w.styleSheet().contains("border-top-left-radius: 5px;")) << qPrintable(w.styleSheet());
+    w.resize(100, 60);
+    EXPECT_TRUE(w.styleSheet().contains("border-top-left-radius: 20px;")) << qPrintable(w.styleSheet());
+    EXPECT_EQ(StyleSheet::box(&w, ControlLook::NORMAL)->radius_top_left, 20);  // the look keeps its value
+}
+
 TEST(StyleSheet, LooksMergePerStateAndSelectOneControl) {
     QWidget parent;
     auto* button = new QPushButton("b", &parent);

@@ -34,14 +34,15 @@ double PictureBox::aspect() const {
 }
 
 QSize PictureBox::sizeHint() const {
-    const int h = std::max(minimumHeight(), height() > 0 ? height() : (_pixmap.isNull() ? 0 : _pixmap.height()));
+    const int h = std::max(minimumHeight(), testAttribute(Qt::WA_Resized) ? height() : 0);
     if (_follow_height) return QSize(int(std::lround(h * aspect())), h);
     return _pixmap.isNull() ? QSize(0, 0) : _pixmap.deviceIndependentSize().toSize();
 }
 
 void PictureBox::update_width() {
     if (!_follow_height) return;
-    const int h = std::max(height(), minimumHeight());
+    // Before any layout or resize has placed it, the box is as high as its minimum.
+    const int h = testAttribute(Qt::WA_Resized) ? std::max(height(), minimumHeight()) : minimumHeight();
     const int w = std::max(int(std::lround(h * aspect())), _min_side);
     if (minimumWidth() != w) setMinimumWidth(w);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/color_util.h"
 
+#include <algorithm>
+
 StyleBox StyleBox::empty() {
     StyleBox b;
     b.set_margins_all(0);
@@ -66,4 +68,27 @@ QString StyleBox::to_css() const {
     if (margin_top >= 0) out << QStringLiteral("padding-top: %1px;").arg(margin_top);
     if (margin_bottom >= 0) out << QStringLiteral("padding-bottom: %1px;").arg(margin_bottom);
     return out.join(QChar(u' '));
+}
+
+int StyleBox::largest_radius() const {
+    return std::max({radius_top_left, radius_top_right, radius_bottom_right, radius_bottom_left});
+}
+
+StyleBox StyleBox::fitted_to(const QSize& size) const {
+    if (size.width() <= 0 || size.height() <= 0 || largest_radius() == 0) return *this;
+    double factor = 1.0;
+    auto fit = [&factor](double side, int a, int b) {
+        if (a + b > side && a + b > 0) factor = std::min(factor, side / double(a + b));
+    };
+    fit(size.width(), radius_top_left, radius_top_right);
+    fit(size.width(), radius_bottom_left, radius_bottom_right);
+    fit(size.height(), radius_top_left, radius_bottom_left);
+    fit(size.height(), radius_top_right, radius_bottom_right);
+    if (factor >= 1.0) return *this;
+    StyleBox out = *this;
+    out.radius_top_left = int(radius_top_left * factor);
+    out.radius_top_right = int(radius_top_right * factor);
+    out.radius_bottom_right = int(radius_bottom_right * factor);
+    out.radius_bottom_left = int(radius_bottom_left * factor);
+    return out;
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QMetaType>
+#include <QSize>
 #include <QString>
 
 // A flat style box: a background, a corner radius per corner, a border width per side in one
@@ -51,6 +52,11 @@ struct StyleBox {
     // Style-sheet declarations that draw this box (every property is written, so that a
     // state's box replaces the normal one whole).
     QString to_css() const;
+    // The box with its corner radii shrunk to fit a control of the given size: where the
+    // two radii along a side add up to more than that side, all radii shrink by the same
+    // factor (style sheets draw no rounding at all for radii that do not fit).
+    StyleBox fitted_to(const QSize& size) const;
+    int largest_radius() const;
 };
 
 Q_DECLARE_METATYPE(StyleBox)

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/color_util.h"
 
+#include <QEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -36,12 +37,45 @@ const char* pseudo(ControlLook::State s) {
     return "";
 }
 
+QSize known_size(const QWidget* w) {
+    // A control not yet placed reports a made-up size.
+    return w->testAttribute(Qt::WA_Resized) || w->isVisible() ? w->size() : QSize();
+}
+
+void write_sheet(QWidget* w, const ControlLook& look) {
+    const QString sheet = StyleSheet::css(StyleSheet::selector_for(w), look, known_size(w));
+    if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
+}
+
+// Writes the style sheet again when a resize changes how the corner radii fit.
+class RadiusKeeper : public QObject {
+public:
+    explicit RadiusKeeper(QWidget* w) : QObject(w) {
+        setObjectName(QStringLiteral("StyleRadiusKeeper"));
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == parent()) {
+            auto* w = static_cast<QWidget*>(watched);
+            write_sheet(w, StyleSheet::look(w));
+        }
+        return false;
+    }
+};
+
 void restyle(QWidget* w, const ControlLook& look) {
     w->setProperty(StyleSheet::LOOK_PROPERTY, QVariant::fromValue(look));
     w->setProperty(StyleSheet::KEY_PROPERTY, QStringLiteral("k%1").arg(quintptr(w), 0, 16));
     // Plain widgets draw a style-sheet background only with this attribute.
     if (look.boxes[ControlLook::NORMAL]) w->setAttribute(Qt::WA_StyledBackground, true);
-    w->setStyleSheet(StyleSheet::css(StyleSheet::selector_for(w), look));
+    bool rounded = false;
+    for (const auto& box : look.boxes) rounded = rounded || (box && box->largest_radius() > 0);
+    if (rounded && !w->findChild<QObject*>(QStringLiteral("StyleRadiusKeeper"), Qt::FindDirectChildrenOnly)) {
+        new RadiusKeeper(w);
+    }
+    write_sheet(w, look);
 }
 
 }  // namespace
@@ -87,11 +121,11 @@ QString StyleSheet::selector_for(const QWidget* w) {
     return QStringLiteral("*[%1=\"k%2\"]").arg(QLatin1String(KEY_PROPERTY)).arg(quintptr(w), 0, 16);
 }
 
-QString StyleSheet::css(const QString& selector, const ControlLook& l) {
+QString StyleSheet::css(const QString& selector, const ControlLook& l, const QSize& size) {
     QStringList rules;
     for (ControlLook::State s : kOrder) {
         QString body;
-        if (l.boxes[s]) body += l.boxes[s]->to_css();
+        if (l.boxes[s]) body += (size.isValid() ? l.boxes[s]->fitted_to(size) : *l.boxes[s]).to_css();
         if (l.text_colors[s]) {
             if (!body.isEmpty()) body += QChar(u' ');
             body += QStringLiteral("color: %1;").arg(ColorUtil::css(*l.text_colors[s]));

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QMetaType>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -48,6 +49,7 @@ Q_DECLARE_METATYPE(ControlLook)
 // Turns control looks into Qt style sheets. Each control's look is kept on the control (the
 // property "ui_look") and written as a style sheet whose rules select that control alone, so
 // children of the same class are not restyled. Applying a look merges it into the kept one.
+// Corner radii are fitted to the control's size, again whenever it is resized.
 class StyleSheet {
 public:
     static constexpr const char* LOOK_PROPERTY = "ui_look";
@@ -67,8 +69,9 @@ public:
     static std::optional<StyleBox> box(const QWidget* w, ControlLook::State s);
     static std::optional<QColor> text_color(const QWidget* w, ControlLook::State s);
 
-    // The style-sheet text of a look for a selector.
-    static QString css(const QString& selector, const ControlLook& look);
+    // The style-sheet text of a look for a selector; with a size, corner radii are fitted to
+    // it.
+    static QString css(const QString& selector, const ControlLook& look, const QSize& size = QSize());
     // The selector that picks out this control alone.
     static QString selector_for(const QWidget* w);
 };
