@@ -10,6 +10,7 @@
 #include "ui/press_fx.h"
 #include "ui/ui_icons_util.h"
 #include "ui/zivedi_theme.h"
+#include "content/json_record.h"
 #include "support/ui_env.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,33 @@ TEST(Gallery, RendersEveryStyleHelper) {
     // A tile draws its style box's background.
     const QPoint inside = tile->mapTo(&window, QPoint(tile->width() / 2, 4));
     EXPECT_EQ(ColorUtil::to_hex(QColor(image.pixel(inside))), ColorUtil::to_hex(PhoneThemeUtil::COLOR_BG_ELEVATED));
+}
+
+TEST(Gallery, RendersTheShippedIcons) {
+    TestRoots roots;
+    EngineConfig config = roots.config();
+    config.packaged_root = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
+    auto engine = std::make_unique<Engine>(config);
+    const json::object registry = UiIconsUtil::get_registry();
+    QStringList ids;
+    for (const auto& kv : rec::object(registry, "icons")) ids << rec::qs(kv.key());
+    ASSERT_FALSE(ids.isEmpty());
+    QWidget window;
+    StyleSheet::set_panel(&window, StyleBox::of(PhoneThemeUtil::COLOR_BG_DEEP));
+    auto* grid = new QGridLayout(&window);
+    for (int i = 0; i < ids.size(); ++i) {
+        grid->addWidget(UiIconsUtil::make_icon_rect(ids[i], 24), (i / 7) * 2, i % 7, Qt::AlignCenter);
+        grid->addWidget(UiIconsUtil::make_icon_rect(ids[i], 24, true), (i / 7) * 2 + 1, i % 7, Qt::AlignCenter);
+    }
+    window.resize(360, 320);
+    window.show();
+    QApplication::processEvents();
+    window.repaint();
+    const QImage image = window.screen()->grabWindow(window.winId()).toImage();
+    QTemporaryDir temp;
+    const QString dir = qEnvironmentVariableIsSet("UI_GALLERY_DIR") ? qEnvironmentVariable("UI_GALLERY_DIR") : temp.path();
+    QDir().mkpath(dir);
+    ASSERT_TRUE(image.save(dir + "/ui_icons.png"));
 }
 
 }  // namespace

@@ -234,3 +234,27 @@ TEST(UiIconsUtilStyles, SharedControlStyles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiIconsUtilShipped, TheSampleRegistryCoversEveryIconTheKitNames) {
+    TestRoots roots;
+    EngineConfig config = roots.config();
+    config.packaged_root = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
+    Engine engine(config);
+    const QStringList ids = {
+        "status_signal", "status_wifi",   "status_battery", "nav_back",     "nav_home",          "back",
+        "chevron_left",  "star_filled",   "star_outline",   "notify",       "notify_off",        "bookmark",
+        "bookmark_filled", "heart",       "heart_filled",   "message_circle", "zizodu_home",     "zizodu_search",
+        "zizodu_notif",  "spy_eye",       "audio_play",     "audio_pause",  "audio_rewind",      "audio_forward",
+        "highlight_default", "wallpaper", "send",           "phone_missed",
+    };
+    for (const QString& id : ids) {
+        const QPixmap pixmap = UiIconsUtil::get_texture(id);
+        EXPECT_FALSE(pixmap.isNull()) << qPrintable(id);
+        EXPECT_GT(pixmap.width(), 0) << qPrintable(id);
+    }
+    EXPECT_EQ(ColorUtil::to_hex_alpha(UiIconsUtil::secondary_modulate()), "#FFFFFF99");
+}
+
+}  // namespace
