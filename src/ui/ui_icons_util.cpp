@@ -77,7 +77,10 @@ QColor grey(double g, double a = 1.0) { return ColorUtil::rgb(g, g, g, a); }
 
 json::object UiIconsUtil::get_registry() {
     ContentLoader* loader = Engine::content_loader();
-    return loader ? loader->load_ui_icons() : json::object();
+    if (!loader) return {};
+    // Without a registry file every icon falls back to its glyph, silently.
+    if (loader->resolve_path(QStringLiteral("config/ui_icons.json"), QString(), false).isEmpty()) return {};
+    return loader->load_ui_icons();
 }
 
 QString UiIconsUtil::resolve_path(const QString& icon_id) {
@@ -263,8 +266,6 @@ void UiIconsUtil::thin_scrollbar(QAbstractScrollArea* area, double a) {
     };
     area->verticalScrollBar()->setStyleSheet(sheet("vertical"));
     area->horizontalScrollBar()->setStyleSheet(sheet("horizontal"));
-    // The bars sit flush against the content.
-    area->setFrameShape(QFrame::NoFrame);
 }
 
 void UiIconsUtil::cancel_scroll_drag(QAbstractScrollArea* area) {

@@ -16,6 +16,8 @@
 class UiEnv {
 public:
     UiEnv() {
+        roots.write_packaged("data/free/config/protagonists.json",
+                             R"({"protagonists": {"deda": {"display_name": "Deda"}}})");
         engine = roots.make_engine();
         driver = std::make_unique<ManualAnimationDriver>(Engine::clock());
         Engine::game_state()->current_protagonist_id = QStringLiteral("deda");
