@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 // Reads the story content: JSON files in two layers (data/premium above data/free), each with
@@ -97,13 +99,22 @@ signals:
     void content_changed();
 
 private:
+    // A parsed record in an arena of its own: parsing, merging and dropping it cost a few
+    // block allocations instead of one per value. The record is destroyed before its arena.
+    struct Parsed {
+        std::unique_ptr<json::monotonic_resource> arena;
+        json::object record;
+    };
     // A parsed file, or a base record with its language variant merged over it.
     struct Entry {
+        Entry(Parsed&& parsed, QString file, qint64 time)
+            : arena(std::move(parsed.arena)), record(std::move(parsed.record)), depends_on(std::move(file)), mtime(time) {}
+        std::unique_ptr<json::monotonic_resource> arena;
         json::object record;
-        bool base_alone = false;  // merged entry without a usable variant: the base file's record
-        QString depends_on;       // the file whose time is remembered
-        QString variant;          // merged entries: the variant file merged in, if any
-        qint64 mtime = 0;         // whole seconds; 0 once forgotten
+        QString depends_on;  // the file whose time is remembered
+        QString variant;     // merged entries: the variant file merged in, if any
+        size_t bytes = 0;    // file entries: the size of the text parsed
+        qint64 mtime = 0;    // whole seconds; 0 once forgotten
     };
 
     QString current_protagonist() const;
@@ -116,6 +127,10 @@ private:
 
     QString clean_relative(const QString& relative) const;
     QString try_path(const QString& layer_relative) const;
+    // Reads and parses one file (with its warnings) without touching the cache.
+    std::optional<Parsed> parse_file(const QString& path, qint64* mtime, size_t* size);
+    // The file entry of a path while its file is unchanged, else null (a stale entry is dropped).
+    const json::object* cached_file(const QString& path);
     const json::object* read_file(const QString& path);
     const json::object* read_merged(const QString& base_path, const QString& relative, const QString& protagonist,
                                     const QString& lang);
