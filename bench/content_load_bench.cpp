@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -153,15 +154,57 @@ void BM_PhaseCopyOut(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * f.bytes_es);
 }
 
-// Other programs share the machine: the fastest repetition is the steadiest figure.
-double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+// Both, alternating within every iteration (load_dialogue's copies, or the shared handles), so that a changing machine load affects the two
+// alike: the counters give each one's MB/s and the ratio of load time to parse time.
+void BM_LoadVersusParse(benchmark::State& state) {
+    using clock = std::chrono::steady_clock;
+    Fixture& f = fixture();
+    ContentLoader* loader = Engine::content_loader();
+    Engine::i18n()->set_language_for_tests(QString::fromLatin1(language_of(state)));
+    const auto& files = state.range(0) == 0 ? f.files_es : f.files_en;
+    const double bytes = double(state.range(0) == 0 ? f.bytes_es : f.bytes_en);
+    const bool shared = state.range(1) != 0;
+    double parse_s = 0, load_s = 0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        for (const auto& text : files) {
+            boost::system::error_code ec;
+            json::value v = json::parse(json::string_view(text.constData(), size_t(text.size())), ec);
+            benchmark::DoNotOptimize(v);
+        }
+        const auto t1 = clock::now();
+        loader->clear_cache();
+        for (const auto& pov : f.story.protagonists) {
+            for (const auto& id : f.story.dialogues.value(pov)) {
+                if (shared) {
+                    ContentLoader::SharedRecord record = loader->load_dialogue_shared(id, pov);
+                    benchmark::DoNotOptimize(record);
+                } else {
+                    json::object record = loader->load_dialogue(id, pov);
+                    benchmark::DoNotOptimize(record);
+                }
+            }
+        }
+        const auto t2 = clock::now();
+        parse_s += std::chrono::duration<double>(t1 - t0).count();
+        load_s += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    const double n = double(state.iterations());
+    state.counters["parse_MBps"] = bytes * n / parse_s / 1e6;
+    state.counters["load_MBps"] = bytes * n / load_s / 1e6;
+    state.counters["load_per_parse"] = load_s / parse_s;
+    state.SetLabel(std::string(language_of(state)) + (shared ? ", shared handles" : ", copies"));
+    Engine::i18n()->set_language_for_tests(QStringLiteral("es"));
+}
 
-BENCHMARK(BM_PhaseResolve)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
-BENCHMARK(BM_PhaseReadBytes)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
-BENCHMARK(BM_PhaseCopyOut)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
-BENCHMARK(BM_PlainParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
-BENCHMARK(BM_LoadDialoguesCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
-BENCHMARK(BM_LoadDialoguesWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PhaseResolve)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhaseReadBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhaseCopyOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDialoguesCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadVersusParse)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDialoguesWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

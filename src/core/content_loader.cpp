@@ -218,16 +218,16 @@ std::optional<ContentLoader::Parsed> ContentLoader::parse_file(const QString& pa
     return Parsed{std::move(arena), std::move(v.get_object())};
 }
 
-const json::object* ContentLoader::cached_file(const QString& path) {
+const ContentLoader::Entry* ContentLoader::cached_file(const QString& path) {
     auto it = _files.find(path);
     if (it == _files.end()) return nullptr;
-    if (it->second.mtime != 0 && file_time(path) <= it->second.mtime) return &it->second.record;
+    if (it->second.mtime != 0 && file_time(path) <= it->second.mtime) return &it->second;
     _files.erase(it);
     return nullptr;
 }
 
-const json::object* ContentLoader::read_file(const QString& path) {
-    if (const json::object* cached = cached_file(path)) return cached;
+const ContentLoader::Entry* ContentLoader::read_file(const QString& path) {
+    if (const Entry* cached = cached_file(path)) return cached;
     qint64 mtime = 0;
     size_t size = 0;
     std::optional<Parsed> record = parse_file(path, &mtime, &size);
@@ -236,7 +236,7 @@ const json::object* ContentLoader::read_file(const QString& path) {
     _files.erase(path);
     auto inserted = _files.emplace(path, Entry(std::move(*record), path, mtime));
     inserted.first->second.bytes = size;
-    return &inserted.first->second.record;
+    return &inserted.first->second;
 }
 
 bool ContentLoader::takes_variants(const QString& relative) {
@@ -244,23 +244,22 @@ bool ContentLoader::takes_variants(const QString& relative) {
            !relative.startsWith(QLatin1String("characters/"));
 }
 
-const json::object* ContentLoader::read_merged(const QString& base_path, const QString& relative,
-                                               const QString& protagonist, const QString& lang) {
+const ContentLoader::Entry* ContentLoader::read_merged(const QString& base_path, const QString& relative,
+                                                       const QString& protagonist, const QString& lang) {
     const QString key = base_path + QChar(u'\n') + lang;
     auto it = _merged.find(key);
     if (it != _merged.end()) {
-        if (it->second.mtime != 0 && file_time(base_path) <= it->second.mtime) return &it->second.record;
+        if (it->second.mtime != 0 && file_time(base_path) <= it->second.mtime) return &it->second;
         _merged.erase(it);
     }
     // The merged record starts as the base record: a copy of the cached file entry when the
     // base was read on its own before, else the base file parsed straight into the entry.
     qint64 base_time = 0;
     std::optional<Parsed> merged = [&]() -> std::optional<Parsed> {
-        if (const json::object* cached = cached_file(base_path)) {
-            const Entry& base = _files.find(base_path)->second;
-            base_time = base.mtime;
-            auto arena = arena_for(base.bytes);
-            json::object copy(*cached, json::storage_ptr(arena.get()));
+        if (const Entry* base = cached_file(base_path)) {
+            base_time = base->mtime;
+            auto arena = arena_for(base->bytes);
+            json::object copy(base->record(), json::storage_ptr(arena.get()));
             return Parsed{std::move(arena), std::move(copy)};
         }
         size_t size = 0;
@@ -270,27 +269,32 @@ const json::object* ContentLoader::read_merged(const QString& base_path, const Q
 
     const QString variant_rel = relative.left(relative.size() - kJson.size()) + QChar(u'_') + lang + kJson;
     const QString variant_path = resolve_path(variant_rel, protagonist, false);
-    const json::object* variant = variant_path.isEmpty() ? nullptr : read_file(variant_path);
+    const Entry* variant = variant_path.isEmpty() ? nullptr : read_file(variant_path);
     // Without a usable variant the entry holds the base record itself.
-    if (variant) merge_into(merged->record, *variant);
+    if (variant) merge_into(merged->record, variant->record());
     Entry entry(std::move(*merged), base_path, base_time);
     if (variant) entry.variant = variant_path;
     auto inserted = _merged.emplace(key, std::move(entry));
-    return &inserted.first->second.record;
+    return &inserted.first->second;
+}
+
+ContentLoader::SharedRecord ContentLoader::shared_of(const Entry* entry) {
+    if (!entry) return SharedRecord(std::shared_ptr<const void>(), &rec::empty_object());
+    return SharedRecord(entry->data, &entry->data->record);
+}
+
+ContentLoader::SharedRecord ContentLoader::load_json_shared(const QString& relative, const QString& protagonist,
+                                                            bool warn_if_missing) {
+    const QString base_path = resolve_path(relative, protagonist, warn_if_missing);
+    if (base_path.isEmpty()) return shared_of(nullptr);
+    const QString r = clean_relative(relative);
+    const QString lang = current_language();
+    if (lang == source_language() || !takes_variants(r)) return shared_of(read_file(base_path));
+    return shared_of(read_merged(base_path, r, protagonist.trimmed(), lang));
 }
 
 json::object ContentLoader::load_json(const QString& relative, const QString& protagonist, bool warn_if_missing) {
-    const QString base_path = resolve_path(relative, protagonist, warn_if_missing);
-    if (base_path.isEmpty()) return {};
-    const QString r = clean_relative(relative);
-    const QString lang = current_language();
-    const json::object* record = nullptr;
-    if (lang == source_language() || !takes_variants(r)) {
-        record = read_file(base_path);
-    } else {
-        record = read_merged(base_path, r, protagonist.trimmed(), lang);
-    }
-    return record ? detached(*record) : json::object();
+    return detached(*load_json_shared(relative, protagonist, warn_if_missing));
 }
 
 json::object ContentLoader::merge_variant(const json::object& base, const json::object& variant) {
@@ -361,8 +365,12 @@ json::object ContentLoader::load_character(const QString& character_id, const QS
 }
 
 json::object ContentLoader::load_dialogue(const QString& dialogue_id, const QString& protagonist) {
+    return detached(*load_dialogue_shared(dialogue_id, protagonist));
+}
+
+ContentLoader::SharedRecord ContentLoader::load_dialogue_shared(const QString& dialogue_id, const QString& protagonist) {
     const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
-    return load_json(dialogue_id.trimmed() + kJson, p, true);
+    return load_json_shared(dialogue_id.trimmed() + kJson, p, true);
 }
 
 json::object ContentLoader::load_vn(const QString& scene_id, const QString& protagonist) {
@@ -456,8 +464,8 @@ json::object ContentLoader::layer_read(const QString& relative, const QString& l
     }
     const QString path = try_path(kData + layer + QChar(u'/') + r);
     if (path.isEmpty()) return absent_layer_record();
-    const json::object* record = read_file(path);
-    return record ? detached(*record) : json::object();
+    const Entry* entry = read_file(path);
+    return entry ? detached(entry->record()) : json::object();
 }
 
 json::object ContentLoader::load_asset_manifest_tier(const QString& layer) {

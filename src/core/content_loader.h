@@ -38,6 +38,13 @@ public:
     QString resolve_path(const QString& relative, const QString& protagonist = {}, bool warn_if_missing = true);
     json::object load_json(const QString& relative, const QString& protagonist = {}, bool warn_if_missing = true);
 
+    // The same records without a copy, for callers that only read them: a read-only handle
+    // (never null; an empty record when nothing loads) that stays valid after the cache drops
+    // or reloads the entry. load_json and load_dialogue return copies of these.
+    using SharedRecord = std::shared_ptr<const json::object>;
+    SharedRecord load_json_shared(const QString& relative, const QString& protagonist = {}, bool warn_if_missing = true);
+    SharedRecord load_dialogue_shared(const QString& dialogue_id, const QString& protagonist = {});
+
     // ---- loaders of named files (protagonist "" means the current protagonist) ----
     json::object load_character(const QString& character_id, const QString& protagonist = {});
     json::object load_dialogue(const QString& dialogue_id, const QString& protagonist = {});
@@ -106,11 +113,12 @@ private:
         json::object record;
     };
     // A parsed file, or a base record with its language variant merged over it.
+    // Handles given out by the shared loaders keep the parsed record alive after the entry goes.
     struct Entry {
         Entry(Parsed&& parsed, QString file, qint64 time)
-            : arena(std::move(parsed.arena)), record(std::move(parsed.record)), depends_on(std::move(file)), mtime(time) {}
-        std::unique_ptr<json::monotonic_resource> arena;
-        json::object record;
+            : data(std::make_shared<const Parsed>(std::move(parsed))), depends_on(std::move(file)), mtime(time) {}
+        const json::object& record() const { return data->record; }
+        std::shared_ptr<const Parsed> data;
         QString depends_on;  // the file whose time is remembered
         QString variant;     // merged entries: the variant file merged in, if any
         size_t bytes = 0;    // file entries: the size of the text parsed
@@ -130,10 +138,11 @@ private:
     // Reads and parses one file (with its warnings) without touching the cache.
     std::optional<Parsed> parse_file(const QString& path, qint64* mtime, size_t* size);
     // The file entry of a path while its file is unchanged, else null (a stale entry is dropped).
-    const json::object* cached_file(const QString& path);
-    const json::object* read_file(const QString& path);
-    const json::object* read_merged(const QString& base_path, const QString& relative, const QString& protagonist,
-                                    const QString& lang);
+    const Entry* cached_file(const QString& path);
+    const Entry* read_file(const QString& path);
+    const Entry* read_merged(const QString& base_path, const QString& relative, const QString& protagonist,
+                             const QString& lang);
+    static SharedRecord shared_of(const Entry* entry);
     json::object layer_read(const QString& relative, const QString& layer);
     bool layer_file_exists(const QString& relative, const QString& layer) const;
     void scan_folder(const QString& folder, QStringList& out, QSet<QString>& seen) const;
