@@ -3,8 +3,8 @@
 #include "content/json_record.h"
 
 #include <QHash>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +16,10 @@
 // Reads the story content: JSON files in two layers (data/premium above data/free), each with
 // shared files and per-protagonist folders under povs/, every path first looked up in the
 // per-user override folder. Records are cached per file (and per language for merged
-// language variants) and handed out as values. Every 2.0 s the cached files' modification
-// times are compared and content_changed is emitted when one changed.
+// language variants) and handed out as values (copies) or as read-only shared handles. Ids and
+// paths that would leave the content folders are refused with a warning and count as not
+// found. Every 2.0 s the cached files' modification times are compared and content_changed
+// is emitted when one changed.
 class ContentLoader : public QObject {
     Q_OBJECT
 public:
