@@ -86,8 +86,11 @@ QString ContentLoader::source_language() const {
 
 QStringList ContentLoader::variant_languages() const {
     QStringList out;
+    // Before the language list is read (or without translations at all) the built-in list
+    // applies, so a "_en" file never passes for an id of its own.
     I18n* i18n = Engine::i18n();
-    const QStringList codes = i18n ? i18n->supported_codes() : QStringList{QStringLiteral("es"), QStringLiteral("en")};
+    QStringList codes = i18n ? i18n->supported_codes() : QStringList();
+    if (codes.isEmpty()) codes = QStringList{QStringLiteral("es"), QStringLiteral("en")};
     const QString source = source_language();
     for (const auto& code : codes) {
         if (!code.isEmpty() && code != source) out << code;
