@@ -262,7 +262,7 @@ TEST_F(ContentLoaderTest, VariantsApplyOnlyToOtherLanguagesAndContentPaths) {
     EXPECT_EQ(rec::text(loader->load_json("global/g.json"), "t"), "hola");  // no g_en: base alone
     set_language("es");
     EXPECT_EQ(rec::text(loader->load_json("global/g.json"), "t"), "hola");
-    EXPECT_EQ(log.warnings(), 0);
+    EXPECT_EQ(log.count("ContentLoader:"), 0);
 }
 
 TEST_F(ContentLoaderTest, VariantIsSearchedIndependentlyOfItsBase) {
