@@ -50,6 +50,11 @@ public:
         }
         write(_story.packaged_root, "data/free/config/protagonists.json",
               json::object{{"protagonists", protagonists}, {"default_protagonist", rec::str(_story.protagonists.value(0))}});
+        write(_story.packaged_root, "data/free/config/languages.json",
+              json::object{{"languages", json::array{json::object{{"code", "es"}, {"name", "Español"}, {"source", true}},
+                                                      json::object{{"code", "en"}, {"name", "English"}}}}});
+        write(_story.packaged_root, "data/translations/es.json", json::object{{"app.messaging", "Mensajes"}});
+        write(_story.packaged_root, "data/translations/en.json", json::object{{"app.messaging", "Messages"}});
         write(_story.packaged_root, "data/free/config/synthetic_variables.json",
               json::object{{"variables", synthetic_variables(_o.variables, _o.seed)}});
     }
