@@ -1,0 +1,71 @@
+#include "shell/shell_services.h"
+
+#include "core/content_loader.h"
+#include "core/engine.h"
+#include "core/game_state.h"
+#include "core/i18n.h"
+#include "platform/user_preferences.h"
+
+namespace {
+bool variable_flag(GameState* state, const QString& key, bool fallback) {
+    if (!state) return fallback;
+    const json::value v = state->get_variable(key, json::value(fallback));
+    if (v.is_bool()) return v.get_bool();
+    if (v.is_null()) return fallback;
+    return rec::truthy(v);
+}
+}  // namespace
+
+QString ShellServices::tr_text(const QString& key, const QString& fallback) {
+    return fallback.isEmpty() ? key : fallback;
+}
+
+QStringList ShellServices::supported_languages() {
+    if (I18n* i18n = Engine::i18n()) {
+        const QStringList codes = i18n->supported_codes();
+        if (!codes.isEmpty()) return codes;
+    }
+    return {QStringLiteral("es"), QStringLiteral("en")};
+}
+
+QString ShellServices::language_name(const QString& code) { return code; }
+QString ShellServices::language_flag(const QString&) { return {}; }
+bool ShellServices::language_is_new(const QString&) { return false; }
+bool ShellServices::language_is_ui_only(const QString&) { return false; }
+
+void ShellServices::set_language(const QString& code) {
+    if (UserPreferences* prefs = Engine::user_preferences()) prefs->set_language(code);
+}
+
+bool ShellServices::should_animate(const QString& category) {
+    GameState* state = Engine::game_state();
+    if (variable_flag(state, QStringLiteral("settings:reduce_motion"), false)) return false;
+    if (!variable_flag(state, QStringLiteral("settings:fx_master"), true)) return false;
+    if (category.isEmpty() || category == QLatin1String("all")) return true;
+    return variable_flag(state, QStringLiteral("settings:fx_") + category, true);
+}
+
+QString ShellServices::game_time() { return QStringLiteral("08:00"); }
+
+QString ShellServices::current_protagonist_id() {
+    GameState* state = Engine::game_state();
+    return state ? state->current_protagonist_id : QString();
+}
+
+QString ShellServices::dialogue_contact_id(const json::object& dialogue) {
+    return rec::text(rec::object(dialogue, "meta"), "contact");
+}
+
+json::object ShellServices::load_dialogue(const QString& dialogue_id, const QString& protagonist_id) {
+    ContentLoader* loader = Engine::content_loader();
+    if (!loader) return {};
+    return loader->load_dialogue(dialogue_id, protagonist_id);
+}
+
+void ShellServices::clear_notifications_for_app(const QString&) {}
+
+void ShellServices::dismiss_media_inspector() {}
+
+void ShellServices::autosave() {}
+
+void ShellServices::apply_safe_area(QWidget*) {}
