@@ -6,7 +6,7 @@
 #include "core/game_state.h"
 #include "platform/clock.h"
 #include "platform/user_preferences.h"
-#include "platform/widgets/group_registry.h"
+#include "platform/group_registry.h"
 #include "shell/age_gate.h"
 #include "shell/home_placeholder.h"
 #include "shell/initial_setup.h"

@@ -17,24 +17,44 @@ bool variable_flag(GameState* state, const QString& key, bool fallback) {
 }  // namespace
 
 QString ShellServices::tr_text(const QString& key, const QString& fallback) {
+    if (I18n* i18n = Engine::i18n()) return i18n->t(key, fallback);
     return fallback.isEmpty() ? key : fallback;
 }
 
 QStringList ShellServices::supported_languages() {
     if (I18n* i18n = Engine::i18n()) {
-        const QStringList codes = i18n->supported_codes();
+        const QStringList codes = i18n->get_supported_languages();
         if (!codes.isEmpty()) return codes;
     }
     return {QStringLiteral("es"), QStringLiteral("en")};
 }
 
-QString ShellServices::language_name(const QString& code) { return code; }
-QString ShellServices::language_flag(const QString&) { return {}; }
-bool ShellServices::language_is_new(const QString&) { return false; }
-bool ShellServices::language_is_ui_only(const QString&) { return false; }
+QString ShellServices::language_name(const QString& code) {
+    I18n* i18n = Engine::i18n();
+    return i18n ? i18n->get_language_name(code) : code;
+}
+
+QString ShellServices::language_flag(const QString& code) {
+    I18n* i18n = Engine::i18n();
+    return i18n ? i18n->get_language_flag(code) : QString();
+}
+
+bool ShellServices::language_is_new(const QString& code) {
+    I18n* i18n = Engine::i18n();
+    return i18n && i18n->is_language_new(code);
+}
+
+bool ShellServices::language_is_ui_only(const QString& code) {
+    I18n* i18n = Engine::i18n();
+    return i18n && i18n->is_language_ui_only(code);
+}
 
 void ShellServices::set_language(const QString& code) {
-    if (UserPreferences* prefs = Engine::user_preferences()) prefs->set_language(code);
+    if (I18n* i18n = Engine::i18n()) {
+        i18n->set_language(code);
+    } else if (UserPreferences* prefs = Engine::user_preferences()) {
+        prefs->set_language(code);
+    }
 }
 
 bool ShellServices::should_animate(const QString& category) {
@@ -45,7 +65,10 @@ bool ShellServices::should_animate(const QString& category) {
     return variable_flag(state, QStringLiteral("settings:fx_") + category, true);
 }
 
-QString ShellServices::game_time() { return QStringLiteral("08:00"); }
+QString ShellServices::game_time() {
+    GameState* state = Engine::game_state();
+    return state ? state->current_game_time : QString::fromLatin1(GameState::DEFAULT_TIME);
+}
 
 QString ShellServices::current_protagonist_id() {
     GameState* state = Engine::game_state();
@@ -66,6 +89,8 @@ void ShellServices::clear_notifications_for_app(const QString&) {}
 
 void ShellServices::dismiss_media_inspector() {}
 
-void ShellServices::autosave() {}
+void ShellServices::autosave() {
+    if (GameState* state = Engine::game_state()) state->autosave();
+}
 
 void ShellServices::apply_safe_area(QWidget*) {}

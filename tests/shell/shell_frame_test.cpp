@@ -30,7 +30,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShellFrame,
                                            FrameCase{651, 400, QRect(30, 0, 590, 400)},
                                            FrameCase{1280, 860, QRect(345, 0, 590, 860)},
                                            FrameCase{1400, 1401, QRect(0, 0, 1400, 1401)},
-                                           FrameCase{500, 900, QRect(0, 0, 500, 900)}));
+                                           FrameCase{500, 900, QRect(0, 0, 500, 900)}),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST(ShellFrame, ResizingAcrossTheBoundarySwitchesLayoutsAndTheFloatingButtonFollows) {
     ShellHarness h(QSize(1000, 800), /*android=*/true);

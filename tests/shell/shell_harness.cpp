@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-ShellHarness::ShellHarness(QSize window_size, bool android) {
+ShellHarness::ShellHarness(QSize window_size, bool android, const std::function<void(const TestRoots&)>& prepare) {
+    _roots.write_packaged(QStringLiteral("data/free/config/protagonists.json"),
+                          R"({"protagonists": {"test_pov": {"display_name": "Test"}}, "default_protagonist": "test_pov"})");
+    if (prepare) prepare(_roots);
     _engine = _roots.make_engine();
     _engine->start();
     if (android) Engine::device_mode()->set_override(RuntimeDeviceMode::ANDROID);
@@ -61,9 +64,7 @@ void ShellHarness::boot_to_home() {
 }
 
 void ShellHarness::set_motion(const QString& category, bool on) {
-    GameState* state = Engine::game_state();
-    if (state->current_protagonist_id.isEmpty()) state->current_protagonist_id = QStringLiteral("test_pov");
-    state->set_variable(QStringLiteral("settings:fx_") + category, on);
+    Engine::game_state()->set_variable(QStringLiteral("settings:fx_") + category, on);
 }
 
 bool ShellHarness::prefs_store_values() const {

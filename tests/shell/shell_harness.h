@@ -11,13 +11,16 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 // A started engine on a manual clock, a shown window of the given size and a phone shell in
 // it (not started; debug layer off).
 class ShellHarness {
 public:
-    explicit ShellHarness(QSize window_size = QSize(1000, 800), bool android = false);
+    // prepare writes content into the roots before the engine starts.
+    explicit ShellHarness(QSize window_size = QSize(1000, 800), bool android = false,
+                          const std::function<void(const TestRoots&)>& prepare = {});
     ~ShellHarness();
 
     PhoneShell* shell() const { return _shell; }

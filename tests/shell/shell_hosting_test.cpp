@@ -77,6 +77,16 @@ TEST(ShellStates, BarsFollowTheStateOnDesktopAndInAndroidPhoneMode) {
     }
 }
 
+TEST(ShellStates, TheStatusClockFollowsTheGameClock) {
+    ShellHarness h;
+    h.boot_to_home();
+    h.set_motion(QStringLiteral("spring"), false);
+    h.shell()->open_app(QStringLiteral("gallery"));
+    EXPECT_EQ(h.shell()->clock_label()->text(), QStringLiteral("08:00"));
+    Engine::game_state()->set_game_time(QStringLiteral("21:45"));
+    EXPECT_EQ(h.shell()->clock_label()->text(), QStringLiteral("21:45"));
+}
+
 TEST(ShellStates, UnlockSlidesTheLockScreenAwayOnceAndNeverLocksAgain) {
     ShellHarness h;
     h.boot();
