@@ -1,7 +1,7 @@
 #include "shell/age_gate.h"
 
 #include "shell/shell_palette.h"
-#include "shell/shell_services.h"
+#include "shell/shell_support.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -22,7 +22,7 @@ AgeGate::AgeGate(QWidget* parent) : StartupScreen(QStringLiteral("AgeGate"), par
     column->setSpacing(16);
     column->addStretch(1);
     column->addWidget(make_logo(240, 106), 0, Qt::AlignHCenter);
-    QLabel* warning = make_label(ShellServices::tr_text(QStringLiteral("age_gate.warning"),
+    QLabel* warning = make_label(ShellSupport::tr_text(QStringLiteral("age_gate.warning"),
                                                         QStringLiteral("Este juego contiene temas para adultos.")),
                                  14, ShellPalette::TEXT_SECONDARY, _main);
     warning->setObjectName(QStringLiteral("Warning"));
@@ -30,7 +30,7 @@ AgeGate::AgeGate(QWidget* parent) : StartupScreen(QStringLiteral("AgeGate"), par
     warning->setWordWrap(true);
     column->addWidget(warning);
     QLabel* question = make_label(
-        ShellServices::tr_text(QStringLiteral("age_gate.question"), QStringLiteral("¿Eres mayor de 18 años?")), 16,
+        ShellSupport::tr_text(QStringLiteral("age_gate.question"), QStringLiteral("¿Eres mayor de 18 años?")), 16,
         ShellPalette::TEXT, _main);
     question->setObjectName(QStringLiteral("Question"));
     question->setAlignment(Qt::AlignCenter);
@@ -40,9 +40,9 @@ AgeGate::AgeGate(QWidget* parent) : StartupScreen(QStringLiteral("AgeGate"), par
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(24);
     buttons->addStretch(1);
-    _yes = make_button(QStringLiteral("YesBtn"), ShellServices::tr_text(QStringLiteral("age_gate.yes"), QStringLiteral("Sí")),
+    _yes = make_button(QStringLiteral("YesBtn"), ShellSupport::tr_text(QStringLiteral("age_gate.yes"), QStringLiteral("Sí")),
                        "rgb(31, 115, 46)", "rgb(64, 153, 77)", _main);
-    _no = make_button(QStringLiteral("NoBtn"), ShellServices::tr_text(QStringLiteral("age_gate.no"), QStringLiteral("No")),
+    _no = make_button(QStringLiteral("NoBtn"), ShellSupport::tr_text(QStringLiteral("age_gate.no"), QStringLiteral("No")),
                       "rgb(128, 31, 31)", "rgb(166, 64, 64)", _main);
     buttons->addWidget(_yes);
     buttons->addWidget(_no);
@@ -56,7 +56,7 @@ AgeGate::AgeGate(QWidget* parent) : StartupScreen(QStringLiteral("AgeGate"), par
     reject_column->setContentsMargins(40, 0, 40, 0);
     reject_column->setSpacing(12);
     reject_column->addStretch(1);
-    QLabel* reject = make_label(ShellServices::tr_text(QStringLiteral("age_gate.reject"),
+    QLabel* reject = make_label(ShellSupport::tr_text(QStringLiteral("age_gate.reject"),
                                                        QStringLiteral("Debes ser mayor de edad para jugar.")),
                                 14, ShellPalette::TEXT_SECONDARY, _reject);
     reject->setObjectName(QStringLiteral("RejectText"));
@@ -64,7 +64,7 @@ AgeGate::AgeGate(QWidget* parent) : StartupScreen(QStringLiteral("AgeGate"), par
     reject->setWordWrap(true);
     reject_column->addWidget(reject);
     _quit_button = make_button(QStringLiteral("QuitBtn"),
-                               ShellServices::tr_text(QStringLiteral("age_gate.quit"), QStringLiteral("Salir")),
+                               ShellSupport::tr_text(QStringLiteral("age_gate.quit"), QStringLiteral("Salir")),
                                "rgb(31, 31, 41)", ShellPalette::BORDER, _reject);
     reject_column->addWidget(_quit_button, 0, Qt::AlignHCenter);
     reject_column->addStretch(1);

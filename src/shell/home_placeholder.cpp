@@ -1,7 +1,7 @@
 #include "shell/home_placeholder.h"
 
 #include "shell/shell_palette.h"
-#include "shell/shell_services.h"
+#include "shell/shell_support.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -20,13 +20,13 @@ HomePlaceholder::HomePlaceholder(QWidget* parent) : QWidget(parent) {
     setStyleSheet(QStringLiteral("#Home { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #14213d, stop:1 %1); }")
                       .arg(ShellPalette::s(ShellPalette::BG_DEEP)));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 40, 24, ShellServices::BOTTOM_NAV_INSET + 24);
+    column->setContentsMargins(24, 40, 24, ShellSupport::BOTTOM_NAV_INSET + 24);
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(16);
     int index = 0;
     for (const QString& id : APP_IDS) {
-        auto* button = new QPushButton(ShellServices::tr_text(id, id), this);
+        auto* button = new QPushButton(ShellSupport::tr_text(id, id), this);
         button->setObjectName(QStringLiteral("Launch_") + id);
         button->setMinimumSize(96, 72);
         button->setCursor(Qt::PointingHandCursor);

@@ -3,7 +3,7 @@
 #include "core/engine.h"
 #include "platform/user_preferences.h"
 #include "shell/shell_palette.h"
-#include "shell/shell_services.h"
+#include "shell/shell_support.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -35,12 +35,12 @@ InitialSetup::InitialSetup(QWidget* parent) : StartupScreen(QStringLiteral("Init
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    QLabel* title = make_label(ShellServices::tr_text(QStringLiteral("setup.title"), QStringLiteral("Configuración inicial")),
+    QLabel* title = make_label(ShellSupport::tr_text(QStringLiteral("setup.title"), QStringLiteral("Configuración inicial")),
                                22, ShellPalette::TEXT, box);
     title->setObjectName(QStringLiteral("Title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel* hint = make_label(ShellServices::tr_text(QStringLiteral("setup.hint"),
+    QLabel* hint = make_label(ShellSupport::tr_text(QStringLiteral("setup.hint"),
                                                      QStringLiteral("Puedes cambiarlo después en Ajustes.")),
                               12, ShellPalette::TEXT_SECONDARY, box);
     hint->setObjectName(QStringLiteral("Hint"));
@@ -53,7 +53,7 @@ InitialSetup::InitialSetup(QWidget* parent) : StartupScreen(QStringLiteral("Init
     column->addWidget(_phone_mode);
 
     QLabel* position_label = make_label(
-        ShellServices::tr_text(QStringLiteral("setup.back_position"), QStringLiteral("Posición del botón atrás")), 12,
+        ShellSupport::tr_text(QStringLiteral("setup.back_position"), QStringLiteral("Posición del botón atrás")), 12,
         ShellPalette::TEXT_SECONDARY, box);
     position_label->setObjectName(QStringLiteral("BackPositionLabel"));
     position_label->setAlignment(Qt::AlignCenter);
@@ -66,7 +66,7 @@ InitialSetup::InitialSetup(QWidget* parent) : StartupScreen(QStringLiteral("Init
     for (const QString& position : UserPreferences::BACK_BUTTON_POSITIONS) {
         const QString key = QStringLiteral("settings.position_") + position;
         QPushButton* button = make_button(QStringLiteral("Pos_") + position,
-                                          ShellServices::tr_text(key, position_fallback(position)), 150, 56, box);
+                                          ShellSupport::tr_text(key, position_fallback(position)), 150, 56, box);
         button->setGraphicsEffect(new QGraphicsOpacityEffect(button));
         _positions.insert(position, button);
         grid->addWidget(button, index / 2, index % 2);
@@ -81,7 +81,7 @@ InitialSetup::InitialSetup(QWidget* parent) : StartupScreen(QStringLiteral("Init
     column->addSpacing(8);
 
     _continue = make_button(QStringLiteral("ContinueBtn"),
-                            ShellServices::tr_text(QStringLiteral("setup.continue"), QStringLiteral("Continuar")), 0, 56, box);
+                            ShellSupport::tr_text(QStringLiteral("setup.continue"), QStringLiteral("Continuar")), 0, 56, box);
     column->addWidget(_continue);
 
     auto* centre = new QHBoxLayout();
@@ -115,9 +115,9 @@ double InitialSetup::position_opacity(const QString& position) const {
 void InitialSetup::retext_phone_mode() {
     UserPreferences* prefs = Engine::user_preferences();
     const bool on = prefs ? prefs->get_phone_mode() : true;
-    const QString state = on ? ShellServices::tr_text(QStringLiteral("setup.phone_mode_on"), QStringLiteral("activado"))
-                             : ShellServices::tr_text(QStringLiteral("setup.phone_mode_off"), QStringLiteral("desactivado"));
-    _phone_mode->setText(ShellServices::tr_text(QStringLiteral("setup.phone_mode"), QStringLiteral("Modo teléfono")) +
+    const QString state = on ? ShellSupport::tr_text(QStringLiteral("setup.phone_mode_on"), QStringLiteral("activado"))
+                             : ShellSupport::tr_text(QStringLiteral("setup.phone_mode_off"), QStringLiteral("desactivado"));
+    _phone_mode->setText(ShellSupport::tr_text(QStringLiteral("setup.phone_mode"), QStringLiteral("Modo teléfono")) +
                          QStringLiteral(": ") + state);
 }
 

@@ -1,7 +1,7 @@
 #include "shell/language_select.h"
 
 #include "shell/shell_palette.h"
-#include "shell/shell_services.h"
+#include "shell/shell_support.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +40,7 @@ LanguageSelect::LanguageSelect(QWidget* parent) : StartupScreen(QStringLiteral("
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(10);
-    for (const QString& code : ShellServices::supported_languages()) rows->addWidget(make_row(code, list));
+    for (const QString& code : ShellSupport::supported_languages()) rows->addWidget(make_row(code, list));
     rows->addStretch(1);
     scroll->setWidget(list);
     scroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -60,7 +60,7 @@ QPushButton* LanguageSelect::make_row(const QString& code, QWidget* parent) {
     line->setContentsMargins(14, 6, 14, 6);
     line->setSpacing(12);
 
-    const QString flag = ShellServices::language_flag(code);
+    const QString flag = ShellSupport::language_flag(code);
     if (!flag.isEmpty()) {
         QLabel* flag_label = make_label(flag, 24, ShellPalette::TEXT, row);
         flag_label->setObjectName(QStringLiteral("Flag"));
@@ -69,12 +69,12 @@ QPushButton* LanguageSelect::make_row(const QString& code, QWidget* parent) {
         flag_label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         line->addWidget(flag_label, 0, Qt::AlignVCenter);
     }
-    QLabel* name = make_label(ShellServices::language_name(code), 18, ShellPalette::TEXT, row);
+    QLabel* name = make_label(ShellSupport::language_name(code), 18, ShellPalette::TEXT, row);
     name->setObjectName(QStringLiteral("Name"));
     name->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     line->addWidget(name, 1, Qt::AlignVCenter);
-    if (ShellServices::language_is_new(code)) line->addWidget(make_pill(QStringLiteral("New"), true, row), 0, Qt::AlignVCenter);
-    if (ShellServices::language_is_ui_only(code)) {
+    if (ShellSupport::language_is_new(code)) line->addWidget(make_pill(QStringLiteral("New"), true, row), 0, Qt::AlignVCenter);
+    if (ShellSupport::language_is_ui_only(code)) {
         line->addWidget(make_pill(QStringLiteral("UI only"), false, row), 0, Qt::AlignVCenter);
     }
     connect(row, &QPushButton::clicked, this, [this, code] { on_row_pressed(code); });
@@ -104,7 +104,7 @@ bool LanguageSelect::choose(const QString& code) {
 
 void LanguageSelect::on_row_pressed(const QString& code) {
     finish_once([&] {
-        ShellServices::set_language(code);
+        ShellSupport::set_language(code);
         emit language_selected(code);
     });
 }

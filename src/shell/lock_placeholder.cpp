@@ -1,7 +1,7 @@
 #include "shell/lock_placeholder.h"
 
 #include "shell/shell_palette.h"
-#include "shell/shell_services.h"
+#include "shell/shell_support.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,7 +24,7 @@ LockPlaceholder::LockPlaceholder(QWidget* parent) : QWidget(parent) {
                               .arg(ShellPalette::s(ShellPalette::TEXT)));
     column->addWidget(_clock);
     column->addStretch(1);
-    auto* hint = new QLabel(ShellServices::tr_text(QStringLiteral("lock.hint"), QStringLiteral("Toca o pulsa Espacio para desbloquear")), this);
+    auto* hint = new QLabel(ShellSupport::tr_text(QStringLiteral("lock.hint"), QStringLiteral("Toca o pulsa Espacio para desbloquear")), this);
     hint->setObjectName(QStringLiteral("LockHint"));
     hint->setTextFormat(Qt::PlainText);
     hint->setAlignment(Qt::AlignCenter);
@@ -35,7 +35,7 @@ LockPlaceholder::LockPlaceholder(QWidget* parent) : QWidget(parent) {
     refresh_clock();
 }
 
-void LockPlaceholder::refresh_clock() { _clock->setText(ShellServices::game_time()); }
+void LockPlaceholder::refresh_clock() { _clock->setText(ShellSupport::game_time()); }
 
 void LockPlaceholder::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();

@@ -15,7 +15,7 @@
 #include "shell/shell_layer.h"
 #include "shell/shell_look.h"
 #include "shell/shell_palette.h"
-#include "shell/shell_services.h"
+#include "shell/shell_support.h"
 #include "shell/shell_tween.h"
 #include "shell/splash_screen.h"
 
@@ -318,11 +318,11 @@ void PhoneShell::_apply_mobile_back_position() {
     const int x = left ? MOBILE_BACK_MARGIN_X : w - MOBILE_BACK_MARGIN_X - MOBILE_BACK_SIZE;
     int y = 0;
     if (vertical == QLatin1String("top")) {
-        y = ShellServices::TOP_INSET + MOBILE_BACK_MARGIN_TOP;
+        y = ShellSupport::TOP_INSET + MOBILE_BACK_MARGIN_TOP;
     } else if (vertical == QLatin1String("middle")) {
         y = (h - MOBILE_BACK_SIZE) / 2;
     } else {
-        y = h - (ShellServices::BOTTOM_NAV_INSET + MOBILE_BACK_MARGIN_BOTTOM) - MOBILE_BACK_SIZE;
+        y = h - (ShellSupport::BOTTOM_NAV_INSET + MOBILE_BACK_MARGIN_BOTTOM) - MOBILE_BACK_SIZE;
     }
     _floating_back->setGeometry(x, y, MOBILE_BACK_SIZE, MOBILE_BACK_SIZE);
     // Only the button takes input; the rest of the layer lets it through to the app.
@@ -378,7 +378,7 @@ void PhoneShell::apply_bar_visibility() {
 }
 
 void PhoneShell::refresh_status_clock() {
-    _clock_label->setText(ShellServices::game_time());
+    _clock_label->setText(ShellSupport::game_time());
     if (auto* lock = qobject_cast<LockPlaceholder*>(_lock_screen.data())) lock->refresh_clock();
 }
 
@@ -527,7 +527,7 @@ void PhoneShell::unlock() {
         reset_home_look();
         invoke_if_declared(_home, "play_entrance()");
     };
-    if (!ShellServices::should_animate(QStringLiteral("slide"))) {
+    if (!ShellSupport::should_animate(QStringLiteral("slide"))) {
         after();
         return;
     }
@@ -593,7 +593,7 @@ AppScreen* PhoneShell::create_app_screen(const QString& app_id) {
     }
     if (!screen) {
         auto* placeholder = new PlaceholderApp(this);
-        placeholder->setup(app_id, ShellServices::tr_text(app_id, app_id));
+        placeholder->setup(app_id, ShellSupport::tr_text(app_id, app_id));
         screen = placeholder;
     }
     if (screen->parentWidget() != this) screen->setParent(this);
@@ -614,7 +614,7 @@ void PhoneShell::show_app(const QString& app_id, const AppContext& context) {
     _current_app_id = app_id;
     connect(app, &AppScreen::back_pressed, this, &PhoneShell::request_close);
     app->setGeometry(rect());
-    ShellServices::apply_safe_area(app);
+    ShellSupport::apply_safe_area(app);
     app->show();
     app->raise();
     raise_layers();
@@ -623,7 +623,7 @@ void PhoneShell::show_app(const QString& app_id, const AppContext& context) {
 
     apply_context(app, app_id, context);
     if (!guard) return;
-    ShellServices::clear_notifications_for_app(app_id);
+    ShellSupport::clear_notifications_for_app(app_id);
     reset_home_look();
     app->move(0, 0);
     ShellLook::set_pivot(app, QPointF(width() / 2.0, height() / 2.0));
@@ -632,7 +632,7 @@ void PhoneShell::show_app(const QString& app_id, const AppContext& context) {
         if (gen != _transition_gen || _state != ShellState::APP) return;
         if (_home) _home->hide();
     };
-    if (!ShellServices::should_animate(QStringLiteral("spring"))) {
+    if (!ShellSupport::should_animate(QStringLiteral("spring"))) {
         ShellLook::set_scale(app, 1.0);
         ShellLook::set_opacity(app, 1.0);
         after();
@@ -661,8 +661,8 @@ void PhoneShell::apply_context(AppScreen* app, const QString& app_id, const AppC
     if (app_id != QLatin1String("messaging")) return;
     const QString dialogue_id = rec::text(context, "dialogue_id");
     if (dialogue_id.isEmpty()) return;
-    const json::object dialogue = ShellServices::load_dialogue(dialogue_id, ShellServices::current_protagonist_id());
-    const QString contact = ShellServices::dialogue_contact_id(dialogue);
+    const json::object dialogue = ShellSupport::load_dialogue(dialogue_id, ShellSupport::current_protagonist_id());
+    const QString contact = ShellSupport::dialogue_contact_id(dialogue);
     const QString mode = rec::text(context, "mode");
     const QString node_id = rec::text(context, "node_id");
     const int group_index = int(rec::integer(context, "group_index", -1));
@@ -697,7 +697,7 @@ void PhoneShell::request_close() {
 }
 
 void PhoneShell::close_app() {
-    ShellServices::dismiss_media_inspector();
+    ShellSupport::dismiss_media_inspector();
     ++_transition_gen;
     const int gen = _transition_gen;
     kill_shell_tween();
@@ -719,7 +719,7 @@ void PhoneShell::close_app() {
         if (app) free_screen(app);
         if (gen == _transition_gen) reset_home_look();
     };
-    if (!ShellServices::should_animate(QStringLiteral("spring"))) {
+    if (!ShellSupport::should_animate(QStringLiteral("spring"))) {
         after();
         return;
     }
@@ -825,7 +825,7 @@ bool PhoneShell::eventFilter(QObject* watched, QEvent* event) {
             if (route_key(static_cast<QKeyEvent*>(event))) return true;
             break;
         case QEvent::Close:
-            ShellServices::autosave();
+            ShellSupport::autosave();
             break;
         default:
             break;

@@ -1,7 +1,7 @@
 #include "shell/splash_screen.h"
 
 #include "shell/shell_look.h"
-#include "shell/shell_services.h"
+#include "shell/shell_support.h"
 #include "shell/shell_tween.h"
 
 #include <QMouseEvent>
@@ -21,7 +21,7 @@ SplashScreen::SplashScreen(QWidget* parent) : StartupScreen(QStringLiteral("Spla
 double SplashScreen::screen_opacity() const { return ShellLook::opacity(this); }
 
 void SplashScreen::start_sequence() {
-    const bool fade = ShellServices::should_animate(QStringLiteral("fade"));
+    const bool fade = ShellSupport::should_animate(QStringLiteral("fade"));
     const int fade_in = fade ? FADE_IN_DURATION_MS : 0;
     const int fade_out = fade ? FADE_OUT_DURATION_MS : 0;
     ShellLook::set_opacity(this, fade ? 0.0 : 1.0);
@@ -38,7 +38,7 @@ void SplashScreen::skip() {
         _tween->kill();
         _tween->deleteLater();
     }
-    const int duration = ShellServices::should_animate(QStringLiteral("fade")) ? SKIP_FADE_DURATION_MS : 0;
+    const int duration = ShellSupport::should_animate(QStringLiteral("fade")) ? SKIP_FADE_DURATION_MS : 0;
     auto* tween = new ShellTween(this);
     tween->add(this, duration, screen_opacity(), 0.0, ShellTween::Ease::Linear,
                [this](double v) { ShellLook::set_opacity(this, v); });

@@ -1,7 +1,7 @@
 #include "apps/placeholder/placeholder_app.h"
 
 #include "shell/shell_palette.h"
-#include "shell/shell_services.h"
+#include "shell/shell_support.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +12,7 @@ PlaceholderApp::PlaceholderApp(QWidget* parent) : AppScreen(parent) {
     setObjectName(QStringLiteral("PlaceholderApp"));
     setStyleSheet(QStringLiteral("PlaceholderApp { background: %1; }").arg(ShellPalette::s(ShellPalette::BG_DEEP)));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, ShellServices::TOP_INSET, 0, ShellServices::BOTTOM_NAV_INSET);
+    column->setContentsMargins(0, ShellSupport::TOP_INSET, 0, ShellSupport::BOTTOM_NAV_INSET);
     column->setSpacing(0);
 
     auto* header = new QWidget(this);
@@ -46,7 +46,7 @@ PlaceholderApp::PlaceholderApp(QWidget* parent) : AppScreen(parent) {
     _centre->setTextFormat(Qt::PlainText);
     _centre->setAlignment(Qt::AlignCenter);
     _centre->setWordWrap(true);
-    _centre->setText(ShellServices::tr_text(QStringLiteral("app.in_development"), QStringLiteral("App en desarrollo")));
+    _centre->setText(ShellSupport::tr_text(QStringLiteral("app.in_development"), QStringLiteral("App en desarrollo")));
     _centre->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; background: transparent;")
                                .arg(ShellPalette::s(ShellPalette::TEXT_SECONDARY)));
     column->addWidget(_centre, 1);

@@ -10,7 +10,7 @@ class QWidget;
 // The one place where the phone shell and its screens reach story-engine and interface-kit
 // services. Each call asks for its service at the moment of use and falls back quietly when
 // the service (or the part of it the shell needs) is not there.
-class ShellServices {
+class ShellSupport {
 public:
     // The interface text for key; the fallback when there is no translation, else the key.
     static QString tr_text(const QString& key, const QString& fallback = {});

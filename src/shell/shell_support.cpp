@@ -1,4 +1,4 @@
-#include "shell/shell_services.h"
+#include "shell/shell_support.h"
 
 #include "core/content_loader.h"
 #include "core/engine.h"
@@ -16,12 +16,12 @@ bool variable_flag(GameState* state, const QString& key, bool fallback) {
 }
 }  // namespace
 
-QString ShellServices::tr_text(const QString& key, const QString& fallback) {
+QString ShellSupport::tr_text(const QString& key, const QString& fallback) {
     if (I18n* i18n = Engine::i18n()) return i18n->t(key, fallback);
     return fallback.isEmpty() ? key : fallback;
 }
 
-QStringList ShellServices::supported_languages() {
+QStringList ShellSupport::supported_languages() {
     if (I18n* i18n = Engine::i18n()) {
         const QStringList codes = i18n->get_supported_languages();
         if (!codes.isEmpty()) return codes;
@@ -29,27 +29,27 @@ QStringList ShellServices::supported_languages() {
     return {QStringLiteral("es"), QStringLiteral("en")};
 }
 
-QString ShellServices::language_name(const QString& code) {
+QString ShellSupport::language_name(const QString& code) {
     I18n* i18n = Engine::i18n();
     return i18n ? i18n->get_language_name(code) : code;
 }
 
-QString ShellServices::language_flag(const QString& code) {
+QString ShellSupport::language_flag(const QString& code) {
     I18n* i18n = Engine::i18n();
     return i18n ? i18n->get_language_flag(code) : QString();
 }
 
-bool ShellServices::language_is_new(const QString& code) {
+bool ShellSupport::language_is_new(const QString& code) {
     I18n* i18n = Engine::i18n();
     return i18n && i18n->is_language_new(code);
 }
 
-bool ShellServices::language_is_ui_only(const QString& code) {
+bool ShellSupport::language_is_ui_only(const QString& code) {
     I18n* i18n = Engine::i18n();
     return i18n && i18n->is_language_ui_only(code);
 }
 
-void ShellServices::set_language(const QString& code) {
+void ShellSupport::set_language(const QString& code) {
     if (I18n* i18n = Engine::i18n()) {
         i18n->set_language(code);
     } else if (UserPreferences* prefs = Engine::user_preferences()) {
@@ -57,7 +57,7 @@ void ShellServices::set_language(const QString& code) {
     }
 }
 
-bool ShellServices::should_animate(const QString& category) {
+bool ShellSupport::should_animate(const QString& category) {
     GameState* state = Engine::game_state();
     if (variable_flag(state, QStringLiteral("settings:reduce_motion"), false)) return false;
     if (!variable_flag(state, QStringLiteral("settings:fx_master"), true)) return false;
@@ -65,32 +65,32 @@ bool ShellServices::should_animate(const QString& category) {
     return variable_flag(state, QStringLiteral("settings:fx_") + category, true);
 }
 
-QString ShellServices::game_time() {
+QString ShellSupport::game_time() {
     GameState* state = Engine::game_state();
     return state ? state->current_game_time : QString::fromLatin1(GameState::DEFAULT_TIME);
 }
 
-QString ShellServices::current_protagonist_id() {
+QString ShellSupport::current_protagonist_id() {
     GameState* state = Engine::game_state();
     return state ? state->current_protagonist_id : QString();
 }
 
-QString ShellServices::dialogue_contact_id(const json::object& dialogue) {
+QString ShellSupport::dialogue_contact_id(const json::object& dialogue) {
     return rec::text(rec::object(dialogue, "meta"), "contact");
 }
 
-json::object ShellServices::load_dialogue(const QString& dialogue_id, const QString& protagonist_id) {
+json::object ShellSupport::load_dialogue(const QString& dialogue_id, const QString& protagonist_id) {
     ContentLoader* loader = Engine::content_loader();
     if (!loader) return {};
     return loader->load_dialogue(dialogue_id, protagonist_id);
 }
 
-void ShellServices::clear_notifications_for_app(const QString&) {}
+void ShellSupport::clear_notifications_for_app(const QString&) {}
 
-void ShellServices::dismiss_media_inspector() {}
+void ShellSupport::dismiss_media_inspector() {}
 
-void ShellServices::autosave() {
+void ShellSupport::autosave() {
     if (GameState* state = Engine::game_state()) state->autosave();
 }
 
-void ShellServices::apply_safe_area(QWidget*) {}
+void ShellSupport::apply_safe_area(QWidget*) {}
