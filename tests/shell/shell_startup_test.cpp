@@ -1,6 +1,7 @@
 #include "shell_harness.h"
 
 #include "content/age_gate_manager.h"
+#include "core/i18n.h"
 #include "shell/age_gate.h"
 #include "shell/initial_setup.h"
 #include "shell/language_select.h"
@@ -141,6 +142,23 @@ TEST(StartupScreens, EachReportsItsResultOnceWhenPressedTwiceInOneTurn) {
         EXPECT_EQ(*spy, 1);
     }
     h.flush();
+}
+
+TEST(StartupScreens, PickingALanguageStoresItAndSwitchesTheInterface) {
+    for (const char* code : {"es", "en"}) {
+        ShellHarness h;
+        auto* picker = new LanguageSelect(h.window());
+        QStringList codes;
+        QObject::connect(picker, &LanguageSelect::language_selected, [&codes](const QString& c) { codes << c; });
+        auto changes = count_signal(Engine::i18n(), &I18n::language_changed);
+        ASSERT_TRUE(picker->choose(QLatin1String(code)));
+        EXPECT_EQ(codes, QStringList{QLatin1String(code)});
+        EXPECT_EQ(h.prefs()->get_language(), QLatin1String(code));
+        EXPECT_EQ(Engine::i18n()->get_current_language(), QLatin1String(code));
+        // The current language ("es") raises no change.
+        EXPECT_EQ(*changes, QLatin1String(code) == QLatin1String("es") ? 0 : 1);
+        h.flush();
+    }
 }
 
 TEST(StartupScreens, LanguagePickerOffersOneRowPerSupportedLanguage) {
