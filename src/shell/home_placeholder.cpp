@@ -26,7 +26,7 @@ HomePlaceholder::HomePlaceholder(QWidget* parent) : QWidget(parent) {
     grid->setVerticalSpacing(16);
     int index = 0;
     for (const QString& id : APP_IDS) {
-        auto* button = new QPushButton(ShellSupport::tr_text(id, id), this);
+        auto* button = new QPushButton(ShellSupport::tr_text(QStringLiteral("app.") + id, id), this);
         button->setObjectName(QStringLiteral("Launch_") + id);
         button->setMinimumSize(96, 72);
         button->setCursor(Qt::PointingHandCursor);
