@@ -1,5 +1,6 @@
 #include "shell_harness.h"
 
+#include "platform/widgets/transform_effect.h"
 #include "shell/age_gate.h"
 #include "shell/initial_setup.h"
 #include "shell/language_select.h"
@@ -97,4 +98,14 @@ bool ShellHarness::press_key(int key, bool auto_repeat) const {
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), auto_repeat);
     QCoreApplication::sendEvent(target, &release);
     return press.isAccepted();
+}
+
+double look_scale(const QWidget* w) {
+    const TransformEffect* e = w ? TransformEffect::find(w) : nullptr;
+    return e ? e->scale().x() : 1.0;
+}
+
+double look_opacity(const QWidget* w) {
+    const TransformEffect* e = w ? TransformEffect::find(w) : nullptr;
+    return e ? e->opacity() : 1.0;
 }

@@ -57,6 +57,10 @@ private:
     PhoneShell* _shell = nullptr;
 };
 
+// The scale and opacity a screen is drawn with (1 when it has no transform effect).
+double look_scale(const QWidget* w);
+double look_opacity(const QWidget* w);
+
 // Counts the emissions of a signal: auto n = count_signal(obj, &Class::signal); ... *n
 template <typename Sender, typename Signal>
 std::shared_ptr<int> count_signal(Sender* sender, Signal signal) {
