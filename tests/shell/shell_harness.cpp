@@ -15,6 +15,7 @@ ShellHarness::ShellHarness(QSize window_size, bool android, const std::function<
     if (prepare) prepare(_roots);
     _engine = _roots.make_engine();
     _engine->start();
+    _driver = std::make_unique<ManualAnimationDriver>(Engine::clock());
     if (android) Engine::device_mode()->set_override(RuntimeDeviceMode::ANDROID);
     _window = std::make_unique<QWidget>();
     _window->setObjectName(QStringLiteral("Root"));
@@ -27,11 +28,12 @@ ShellHarness::ShellHarness(QSize window_size, bool android, const std::function<
 ShellHarness::~ShellHarness() {
     _window.reset();
     flush();
+    _driver.reset();
     _engine.reset();
 }
 
 void ShellHarness::advance(int ms) {
-    Engine::clock()->advance(ms);
+    _driver->advance_clock(ms);
     flush();
 }
 
