@@ -1004,6 +1004,7 @@ bool GameState::save_game(int slot) {
 }
 
 bool GameState::autosave(int slot) {
+    if (!autosave_enabled) return false;
     const bool saved = save_game(slot);
     if (!current_protagonist_id.isEmpty() && Engine::notification_manager() && _collaborators.save_notifications) {
         _collaborators.save_notifications(current_protagonist_id);
