@@ -18,6 +18,17 @@ public:
     QStringList supported_codes() const { return _supported; }
     void set_language_for_tests(const QString& code) { _current_language = code; }
 
+    // ---- stand-in until the translation tables land ----
+    // The table's text for the key; else the fallback when not empty; else the key itself.
+    QString t(const QString& key, const QString& fallback = {}) const { return fallback.isEmpty() ? key : fallback; }
+    // Switches to a supported language other than the current one and announces it.
+    void set_language(const QString& code) {
+        if (code == _current_language || !_supported.contains(code)) return;
+        _current_language = code;
+        emit language_changed(code);
+    }
+    // ---- end of stand-in ----
+
 signals:
     void language_changed(const QString& code);
 
