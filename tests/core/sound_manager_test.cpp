@@ -1,3 +1,4 @@
+#include "content/asset_content.h"
 #include "core/shell_services.h"
 #include "core/sound_manager.h"
 #include "support/log_capture.h"
@@ -179,4 +180,16 @@ TEST_F(SoundManagerTest, MissingMusicWarnsAndStopsWhatPlayed) {
     EXPECT_EQ(log.count("SoundManager: vn music not found: asset:unknown_id"), 1);
     sounds->stop_music();
     EXPECT_EQ(audio->players.size(), 1);
+}
+
+TEST(InterfaceSounds, ThePackagedSoundsAreAudioStreams) {
+    TestRoots roots;
+    EngineConfig config = roots.config();
+    config.packaged_root = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
+    Engine engine(config);
+    for (const char* sound : {SoundManager::UI_CLICK_SOUND, SoundManager::SOFT_SOUND, SoundManager::ALERT_SOUND,
+                              SoundManager::TYPING_SOUND}) {
+        EXPECT_TRUE(AssetContent::load_audio_stream(QStringLiteral("res://") + QLatin1String(sound)).is_valid()) << sound;
+    }
+    EXPECT_GT(AssetContent::load_audio_stream(QStringLiteral("res://") + QLatin1String(SoundManager::TYPING_SOUND)).length_s, 0.0);
 }
