@@ -92,9 +92,12 @@ bool DialogueContent::is_chat_visible(const QString& dialogue_id, const QString&
     if (starter_ids_for_pov(p).contains(id)) return true;
     GameState* gs = Engine::game_state();
     if (!gs) return false;
-    const json::value v = gs->get_variable(QStringLiteral("dialogue_unlocked:") + id);
-    if (v.is_string()) return !v.get_string().empty();
-    return rec::truthy(v);
+    // The unlock stamp of the protagonist asked about, which need not be the current one.
+    const json::object& record = rec::object(gs->records(), rec::str(p));
+    const json::value* v = rec::find(rec::object(record, "variables"), rec::str(QStringLiteral("dialogue_unlocked:") + id));
+    if (!v) return false;
+    if (v->is_string()) return !v->get_string().empty();
+    return rec::truthy(*v);
 }
 
 // ---------------------------------------------------------------- structure

@@ -8,16 +8,44 @@
 #include "platform/safe_path.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QtDebug>
 
 namespace {
 
 const QString kData = QStringLiteral("data/");
 const QString kResScheme = QStringLiteral("res://");
+const QString kJson = QStringLiteral(".json");
+
+// The record of a layer file that exists in neither the per-user nor the packaged folder:
+// the shape of an empty mail inbox, in which the other per-layer readers find nothing.
+json::object absent_layer_record() {
+    return json::object{{"protagonist_id", ""}, {"messages", json::array()}};
+}
+
+// Records handed out are independent of the cache.
+json::object detached(const json::object& record) { return json::object(record, json::storage_ptr()); }
+
+void warn_refused(const QString& what) {
+    qWarning("ContentLoader: unsafe content path refused: %s", qUtf8Printable(what));
+}
+
+// Ids that become part of a path (character, scene, account, protagonist, config ids) must be
+// plain relative names; anything else is treated as not found.
+bool id_allowed(const QString& id) {
+    if (SafePath::is_safe_id(id)) return true;
+    warn_refused(id);
+    return false;
+}
+
+QString layer_prefix(const char* layer) { return kData + QLatin1String(layer) + QChar(u'/'); }
+
+// The same string value as a JSON text, for ids written back into records.
+QString id_text(const json::object& obj, std::string_view key) {
+    const json::value* v = rec::find(obj, key);
+    return v ? rec::text_of(*v) : QString();
+}
 
 }  // namespace
 
@@ -39,31 +67,37 @@ QString ContentLoader::current_protagonist() const {
 
 QString ContentLoader::current_language() const {
     I18n* i18n = Engine::i18n();
-    return i18n ? i18n->current_language() : QString::fromLatin1(I18n::SOURCE_LANGUAGE);
+    const QString lang = i18n ? i18n->current_language() : QString();
+    return lang.isEmpty() ? source_language() : lang;
 }
 
 QString ContentLoader::source_language() const {
     I18n* i18n = Engine::i18n();
-    return i18n ? i18n->source_language() : QString::fromLatin1(I18n::SOURCE_LANGUAGE);
+    const QString source = i18n ? i18n->source_language() : QString();
+    return source.isEmpty() ? QString::fromLatin1(I18n::SOURCE_LANGUAGE) : source;
 }
 
 QStringList ContentLoader::variant_languages() const {
     QStringList out;
     I18n* i18n = Engine::i18n();
-    const QStringList codes = i18n ? i18n->supported_codes() : QStringList{QStringLiteral("en")};
+    const QStringList codes = i18n ? i18n->supported_codes() : QStringList{QStringLiteral("es"), QStringLiteral("en")};
     const QString source = source_language();
     for (const auto& code : codes) {
-        if (code != source) out << code;
+        if (!code.isEmpty() && code != source) out << code;
     }
     return out;
 }
 
-bool ContentLoader::is_variant_name(const QString& name) const {
+QString ContentLoader::variant_language_of(const QString& name) const {
     for (const auto& code : variant_languages()) {
-        if (name.endsWith(QChar(u'_') + code)) return true;
+        if (name.size() > code.size() + 1 && name.endsWith(code) && name.at(name.size() - code.size() - 1) == u'_') {
+            return code;
+        }
     }
-    return false;
+    return {};
 }
+
+bool ContentLoader::is_variant_name(const QString& name) const { return !variant_language_of(name).isEmpty(); }
 
 qint64 ContentLoader::file_time(const QString& path) {
     const QFileInfo info(path);
@@ -90,20 +124,23 @@ QString ContentLoader::try_path(const QString& layer_relative) const {
 QString ContentLoader::resolve_path(const QString& relative, const QString& protagonist, bool warn_if_missing) {
     const QString r = clean_relative(relative);
     const QString p = protagonist.trimmed();
-    const bool safe = SafePath::is_safe_relative(r) && (p.isEmpty() || SafePath::is_safe_id(p));
-    if (!safe) {
-        if (!r.isEmpty() || warn_if_missing) qWarning("ContentLoader: unsafe content path refused: %s", qUtf8Printable(relative));
+    if (!r.isEmpty() && !SafePath::is_safe_relative(r)) {
+        warn_refused(relative);
         return {};
     }
-    const QString upper = kData + QLatin1String(UPPER_LAYER) + QChar(u'/');
-    const QString base = kData + QLatin1String(BASE_LAYER) + QChar(u'/');
-    QStringList candidates;
-    if (!p.isEmpty()) candidates << upper + QStringLiteral("povs/") + p + QChar(u'/') + r;
-    candidates << upper + r;
-    if (!p.isEmpty()) candidates << base + QStringLiteral("povs/") + p + QChar(u'/') + r;
-    candidates << base + r;
-    for (const auto& c : candidates) {
-        const QString found = try_path(c);
+    if (!p.isEmpty() && !SafePath::is_safe_id(p)) {
+        warn_refused(protagonist);
+        return {};
+    }
+    if (!r.isEmpty()) {
+        const QString upper = layer_prefix(UPPER_LAYER);
+        const QString base = layer_prefix(BASE_LAYER);
+        const QString own = QStringLiteral("povs/") + p + QChar(u'/') + r;
+        QString found;
+        if (!p.isEmpty()) found = try_path(upper + own);
+        if (found.isEmpty()) found = try_path(upper + r);
+        if (found.isEmpty() && !p.isEmpty()) found = try_path(base + own);
+        if (found.isEmpty()) found = try_path(base + r);
         if (!found.isEmpty()) return found;
     }
     if (warn_if_missing) qWarning("ContentLoader: resource not found: %s", qUtf8Printable(relative));
@@ -113,13 +150,16 @@ QString ContentLoader::resolve_path(const QString& relative, const QString& prot
 const json::object* ContentLoader::read_file(const QString& path) {
     auto it = _files.find(path);
     if (it != _files.end()) {
-        if (it->mtime != 0 && file_time(path) <= it->mtime) return &it->record;
+        if (it->second.mtime != 0 && file_time(path) <= it->second.mtime) return &it->second.record;
         _files.erase(it);
     }
-    if (!QFileInfo::exists(path)) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
         qWarning("ContentLoader: cannot open: %s", qUtf8Printable(path));
         return nullptr;
     }
+    // The time is taken before the bytes, so a write during the read is seen by the next check.
+    const qint64 mtime = info.lastModified().toSecsSinceEpoch();
     const QByteArray bytes = FileTextUtil::read_bytes(path, true);
     std::string error;
     json::value v = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
@@ -127,18 +167,50 @@ const json::object* ContentLoader::read_file(const QString& path) {
         qWarning("ContentLoader: parse error in %s: %s", qUtf8Printable(path), error.c_str());
         return nullptr;
     }
+    // A top level that is not an object is unreadable; an empty record is never cached.
     if (!v.is_object() || v.get_object().empty()) return nullptr;
     Entry entry;
     entry.record = std::move(v.get_object());
     entry.depends_on = path;
-    entry.mtime = file_time(path);
-    auto inserted = _files.insert(path, std::move(entry));
-    return &inserted->record;
+    entry.mtime = mtime;
+    auto inserted = _files.insert_or_assign(path, std::move(entry));
+    return &inserted.first->second.record;
 }
 
 bool ContentLoader::takes_variants(const QString& relative) {
-    return relative.endsWith(QLatin1String(".json")) && !relative.startsWith(QLatin1String("config/")) &&
+    return relative.endsWith(kJson) && !relative.startsWith(QLatin1String("config/")) &&
            !relative.startsWith(QLatin1String("characters/"));
+}
+
+const json::object* ContentLoader::read_merged(const QString& base_path, const QString& relative,
+                                               const QString& protagonist, const QString& lang) {
+    const QString key = base_path + QChar(u'\n') + lang;
+    auto it = _merged.find(key);
+    if (it != _merged.end()) {
+        if (it->second.mtime != 0 && file_time(base_path) <= it->second.mtime) {
+            if (!it->second.base_alone) return &it->second.record;
+            if (const json::object* base = read_file(base_path)) return base;
+        }
+        _merged.erase(key);
+    }
+    const qint64 base_time = file_time(base_path);
+    const json::object* base = read_file(base_path);
+    if (!base) return nullptr;  // nothing is cached under the merged key
+
+    Entry entry;
+    entry.depends_on = base_path;
+    entry.mtime = base_time;
+    const QString variant_rel = relative.left(relative.size() - kJson.size()) + QChar(u'_') + lang + kJson;
+    const QString variant_path = resolve_path(variant_rel, protagonist, false);
+    const json::object* variant = variant_path.isEmpty() ? nullptr : read_file(variant_path);
+    if (variant) {
+        entry.variant = variant_path;
+        entry.record = merge_variant(*base, *variant);
+    } else {
+        entry.base_alone = true;
+    }
+    auto inserted = _merged.insert_or_assign(key, std::move(entry));
+    return inserted.first->second.base_alone ? base : &inserted.first->second.record;
 }
 
 json::object ContentLoader::load_json(const QString& relative, const QString& protagonist, bool warn_if_missing) {
@@ -146,73 +218,58 @@ json::object ContentLoader::load_json(const QString& relative, const QString& pr
     if (base_path.isEmpty()) return {};
     const QString r = clean_relative(relative);
     const QString lang = current_language();
+    const json::object* record = nullptr;
     if (lang == source_language() || !takes_variants(r)) {
-        const json::object* rec = read_file(base_path);
-        return rec ? *rec : json::object();
+        record = read_file(base_path);
+    } else {
+        record = read_merged(base_path, r, protagonist.trimmed(), lang);
     }
-    const QString merged_key = base_path + QChar(u'\n') + lang;
-    auto it = _merged.find(merged_key);
-    if (it != _merged.end()) {
-        if (it->mtime != 0 && file_time(base_path) <= it->mtime) return it->record;
-        _merged.erase(it);
-    }
-    const json::object* base = read_file(base_path);
-    if (!base) return {};
-    Entry entry;
-    entry.depends_on = base_path;
-    entry.mtime = file_time(base_path);
-    const QString variant_rel = r.left(r.size() - 5) + QChar(u'_') + lang + QStringLiteral(".json");
-    const QString variant_path = resolve_path(variant_rel, protagonist, false);
-    const json::object* variant = variant_path.isEmpty() ? nullptr : read_file(variant_path);
-    // read_file may rehash the table: take the base again.
-    base = read_file(base_path);
-    if (!base) return {};
-    entry.record = variant ? merge_variant(*base, *variant) : *base;
-    auto inserted = _merged.insert(merged_key, std::move(entry));
-    return inserted->record;
+    return record ? detached(*record) : json::object();
 }
 
 // ---------------------------------------------------------------- variant merge
 
 namespace {
 
-json::value merge_value(const json::value& b, const json::value& v);
+void merge_into(json::object& base, const json::object& variant);
 
-json::array merge_list(const json::array& b, const json::array& v) {
-    json::array out;
-    const size_t n = std::max(b.size(), v.size());
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (i >= v.size()) {
-            out.push_back(b[i]);
-        } else if (i >= b.size()) {
-            out.push_back(v[i]);
-        } else {
-            out.push_back(merge_value(b[i], v[i]));
+bool is_empty_text(const json::value& v) { return v.is_string() && v.get_string().empty(); }
+
+// Lists merge by index: objects recursively, "" keeps the base element, anything else replaces it.
+void merge_list_into(json::array& base, const json::array& variant) {
+    for (size_t i = 0; i < variant.size(); ++i) {
+        const json::value& v = variant[i];
+        if (i >= base.size()) {
+            base.push_back(v);
+        } else if (base[i].is_object() && v.is_object()) {
+            merge_into(base[i].get_object(), v.get_object());
+        } else if (!is_empty_text(v)) {
+            base[i] = v;
         }
     }
-    return out;
 }
 
-json::value merge_value(const json::value& b, const json::value& v) {
-    if (b.is_object() && v.is_object()) return ContentLoader::merge_variant(b.get_object(), v.get_object());
-    if (b.is_array() && v.is_array()) return merge_list(b.get_array(), v.get_array());
-    if (v.is_string() && v.get_string().empty()) return b;
-    return v;
+void merge_into(json::object& base, const json::object& variant) {
+    for (const auto& kv : variant) {
+        json::value* b = base.if_contains(kv.key());
+        const json::value& v = kv.value();
+        if (!b) {
+            base.emplace(kv.key(), v);  // added even when it is ""
+        } else if (b->is_object() && v.is_object()) {
+            merge_into(b->get_object(), v.get_object());
+        } else if (b->is_array() && v.is_array()) {
+            merge_list_into(b->get_array(), v.get_array());
+        } else if (!is_empty_text(v)) {
+            *b = v;
+        }
+    }
 }
 
 }  // namespace
 
 json::object ContentLoader::merge_variant(const json::object& base, const json::object& variant) {
-    json::object out = base;
-    for (const auto& kv : variant) {
-        auto* existing = out.if_contains(kv.key());
-        if (!existing) {
-            out[kv.key()] = kv.value();
-        } else {
-            *existing = merge_value(*existing, kv.value());
-        }
-    }
+    json::object out = detached(base);
+    merge_into(out, variant);
     return out;
 }
 
@@ -227,11 +284,12 @@ void ContentLoader::process_frame(double delta_s) {
 
 bool ContentLoader::check_for_changes() {
     bool changed = false;
-    auto sweep = [&](QHash<QString, Entry>& table) {
+    auto sweep = [&](std::unordered_map<QString, Entry>& table) {
         for (auto it = table.begin(); it != table.end();) {
-            if (it->mtime != 0) {
-                const qint64 now = file_time(it->depends_on);
-                if (now != 0 && now > it->mtime) {
+            if (it->second.mtime != 0) {
+                // A deleted file reads as 0 and does not count as changed.
+                const qint64 now = file_time(it->second.depends_on);
+                if (now > it->second.mtime) {
                     it = table.erase(it);
                     changed = true;
                     continue;
@@ -243,8 +301,8 @@ bool ContentLoader::check_for_changes() {
     sweep(_files);
     sweep(_merged);
     if (!changed) return false;
-    for (auto& e : _files) e.mtime = 0;
-    for (auto& e : _merged) e.mtime = 0;
+    for (auto& e : _files) e.second.mtime = 0;
+    for (auto& e : _merged) e.second.mtime = 0;
     emit content_changed();
     return true;
 }
@@ -255,37 +313,55 @@ void ContentLoader::clear_cache() {
     emit content_changed();
 }
 
+void ContentLoader::forget_file(const QString& path) {
+    _files.erase(path);
+    for (auto it = _merged.begin(); it != _merged.end();) {
+        if (it->second.depends_on == path || it->second.variant == path) it = _merged.erase(it);
+        else ++it;
+    }
+}
+
 // ---------------------------------------------------------------- named loaders
 
 json::object ContentLoader::load_character(const QString& character_id, const QString& protagonist) {
+    const QString id = character_id.trimmed();
+    if (!id_allowed(id)) return {};
     const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
-    const QString rel = QStringLiteral("characters/") + character_id.trimmed() + QStringLiteral(".json");
+    const QString rel = QStringLiteral("characters/") + id + kJson;
     json::object found = load_json(rel, p, false);
-    if (found.empty() && !p.isEmpty()) found = load_json(rel, QString(), false);
+    // An empty protagonist copy falls back to the shared file behind it.
+    if (found.empty() && !p.trimmed().isEmpty()) found = load_json(rel, QString(), false);
     return found;
 }
 
 json::object ContentLoader::load_dialogue(const QString& dialogue_id, const QString& protagonist) {
     const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
-    return load_json(dialogue_id.trimmed() + QStringLiteral(".json"), p, true);
+    return load_json(dialogue_id.trimmed() + kJson, p, true);
 }
 
 json::object ContentLoader::load_vn(const QString& scene_id, const QString& protagonist) {
-    const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
     const QString id = scene_id.trimmed();
-    json::object found = load_json(QStringLiteral("vn/") + id + QStringLiteral(".json"), p, false);
-    if (found.empty() && id.contains(QChar(u'/'))) found = load_json(id + QStringLiteral(".json"), p, false);
-    if (!found.empty() && rec::text(found, "id").isEmpty()) {
-        QString last = id.section(QChar(u'/'), -1);
-        if (last.endsWith(QLatin1String(".json"))) last.chop(5);
-        found["id"] = rec::str(last);
+    if (!id_allowed(id)) return {};
+    const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
+    json::object found = load_json(QStringLiteral("vn/") + id + kJson, p, false);
+    if (found.empty() && id.contains(QChar(u'/'))) found = load_json(id + kJson, p, false);
+    if (!found.empty()) {
+        const json::value* own = rec::find(found, "id");
+        if (!own || (own->is_string() && own->get_string().empty())) {
+            QString last = id.section(QChar(u'/'), -1);
+            const int dot = last.lastIndexOf(QChar(u'.'));
+            if (dot > 0) last.truncate(dot);
+            found["id"] = rec::str(last);
+        }
     }
     return found;
 }
 
 json::object ContentLoader::load_social_account(const QString& account_id, const QString& protagonist) {
+    const QString id = account_id.trimmed();
+    if (!id_allowed(id)) return {};
     const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
-    const QString rel = QStringLiteral("social/accounts/") + account_id.trimmed() + QStringLiteral(".json");
+    const QString rel = QStringLiteral("social/accounts/") + id + kJson;
     json::object found = load_json(rel, p, true);
     if (found.empty()) found = load_json(rel, QString(), true);
     return found;  // a value: callers may change it freely
@@ -293,21 +369,25 @@ json::object ContentLoader::load_social_account(const QString& account_id, const
 
 json::object ContentLoader::load_global_content(const QString& content_id, const QString& protagonist) {
     const QString id = content_id.trimmed();
-    if (!protagonist.isEmpty() && id == QLatin1String("forums")) {
+    if (!id_allowed(id)) return {};
+    if (!protagonist.trimmed().isEmpty() && id == QLatin1String("forums")) {
         json::object own = load_json(QStringLiteral("forums/forums.json"), protagonist, true);
         if (!own.empty()) return own;
     }
-    return load_json(QStringLiteral("global/") + id + QStringLiteral(".json"), QString(), true);
+    return load_json(QStringLiteral("global/") + id + kJson, QString(), true);
 }
 
 json::object ContentLoader::load_spy_dialogue(const QString& character_id, const QString& file_id) {
-    return load_json(QStringLiteral("povs/spy/") + character_id.trimmed() + QStringLiteral("/chats/") + file_id.trimmed() +
-                         QStringLiteral(".json"),
-                     QString(), true);
+    const QString character = character_id.trimmed();
+    const QString file = file_id.trimmed();
+    if (!id_allowed(character) || !id_allowed(file)) return {};
+    return load_json(QStringLiteral("povs/spy/") + character + QStringLiteral("/chats/") + file + kJson, QString(), true);
 }
 
 json::object ContentLoader::load_config(const QString& config_id) {
-    return load_json(QStringLiteral("config/") + config_id.trimmed() + QStringLiteral(".json"), QString(), true);
+    const QString id = config_id.trimmed();
+    if (!id_allowed(id)) return {};
+    return load_json(QStringLiteral("config/") + id + kJson, QString(), true);
 }
 
 json::object ContentLoader::load_protagonists() { return load_json(QStringLiteral("config/protagonists.json")); }
@@ -320,17 +400,19 @@ json::object ContentLoader::load_tag_registry() { return load_json(QStringLitera
 
 json::object ContentLoader::get_bar_layout(const QString& layout_id) {
     const json::object layouts = load_bar_layouts();
+    const std::string wanted = rec::str(layout_id);
     for (const auto& e : rec::array(layouts, "layouts")) {
         if (!e.is_object()) continue;
         const json::value* id = rec::find(e.get_object(), "id");
-        if (id && rec::text_of(*id) == layout_id) return e.get_object();
+        if (id && id->is_string() && std::string_view(id->get_string()) == wanted) return e.get_object();
     }
     return {};
 }
 
 json::object ContentLoader::load_routes(const QString& protagonist) {
-    const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
-    const json::object file = load_json(QStringLiteral("config/routes_") + p + QStringLiteral(".json"));
+    const QString p = (protagonist.isEmpty() ? current_protagonist() : protagonist).trimmed();
+    if (!p.isEmpty() && !id_allowed(p)) return {};
+    const json::object file = load_json(QStringLiteral("config/routes_") + p + kJson);
     return rec::object(file, "routes");
 }
 
@@ -342,22 +424,22 @@ bool ContentLoader::layer_file_exists(const QString& relative, const QString& la
 
 json::object ContentLoader::layer_read(const QString& relative, const QString& layer) {
     const QString r = clean_relative(relative);
-    if (!SafePath::is_safe_relative(r)) {
-        qWarning("ContentLoader: unsafe content path refused: %s", qUtf8Printable(relative));
-        return json::object{{"protagonist_id", ""}, {"messages", json::array()}};
+    if (!SafePath::is_safe_relative(r) || !SafePath::is_safe_id(layer)) {
+        warn_refused(layer + QChar(u'/') + relative);
+        return absent_layer_record();
     }
     const QString path = try_path(kData + layer + QChar(u'/') + r);
-    if (path.isEmpty()) return json::object{{"protagonist_id", ""}, {"messages", json::array()}};
-    const json::object* rec = read_file(path);
-    return rec ? *rec : json::object();
+    if (path.isEmpty()) return absent_layer_record();
+    const json::object* record = read_file(path);
+    return record ? detached(*record) : json::object();
 }
 
 json::object ContentLoader::load_asset_manifest_tier(const QString& layer) {
-    return layer_read(QStringLiteral("config/asset_manifest.json"), layer);
+    return layer_read(QStringLiteral("config/asset_manifest.json"), layer.trimmed());
 }
 
 json::object ContentLoader::load_asset_manifest() {
-    json::object merged = rec::object(load_asset_manifest_tier(QLatin1String(BASE_LAYER)), "assets");
+    json::object merged = detached(rec::object(load_asset_manifest_tier(QLatin1String(BASE_LAYER)), "assets"));
     const json::object upper = load_asset_manifest_tier(QLatin1String(UPPER_LAYER));
     for (const auto& kv : rec::object(upper, "assets")) merged[kv.key()] = kv.value();
     return merged;
@@ -365,13 +447,11 @@ json::object ContentLoader::load_asset_manifest() {
 
 json::object ContentLoader::load_email_for_pov(const QString& protagonist) {
     const QString p = protagonist.trimmed();
-    if (!p.isEmpty() && !SafePath::is_safe_id(p)) {
-        qWarning("ContentLoader: unsafe content path refused: %s", qUtf8Printable(p));
-        return json::object{{"protagonist_id", ""}, {"messages", json::array()}};
-    }
+    if (!p.isEmpty() && !id_allowed(p)) return absent_layer_record();
     auto inbox_of = [&](const QString& layer) {
-        const QString own = QStringLiteral("povs/") + p + QStringLiteral("/email/") + p + QStringLiteral(".json");
-        const QString rel = layer_file_exists(own, layer) ? own : QStringLiteral("email/") + p + QStringLiteral(".json");
+        if (p.isEmpty()) return absent_layer_record();
+        const QString own = QStringLiteral("povs/") + p + QStringLiteral("/email/") + p + kJson;
+        const QString rel = layer_file_exists(own, layer) ? own : QStringLiteral("email/") + p + kJson;
         return layer_read(rel, layer);
     };
     const json::object b = inbox_of(QLatin1String(BASE_LAYER));
@@ -379,13 +459,13 @@ json::object ContentLoader::load_email_for_pov(const QString& protagonist) {
     json::object result = b;
     if (u.empty()) return result;
 
+    // Messages by id: a new id is appended, a repeated one replaces the record in its first place.
     json::array messages;
     QHash<QString, size_t> position;
     for (const json::object* layer : {&b, &u}) {
         for (const auto& m : rec::array(*layer, "messages")) {
             if (!m.is_object()) continue;
-            const json::value* idv = rec::find(m.get_object(), "id");
-            const QString id = idv ? rec::text_of(*idv) : QString();
+            const QString id = id_text(m.get_object(), "id");
             if (id.isEmpty()) continue;
             auto at = position.find(id);
             if (at == position.end()) {
@@ -397,37 +477,41 @@ json::object ContentLoader::load_email_for_pov(const QString& protagonist) {
         }
     }
     result["messages"] = std::move(messages);
-    QString pid = rec::text(b, "protagonist_id");
-    if (pid.isEmpty()) pid = rec::text(u, "protagonist_id");
-    result["protagonist_id"] = rec::str(pid);
+    if (id_text(b, "protagonist_id").isEmpty()) {
+        const json::value* upper_id = rec::find(u, "protagonist_id");
+        result["protagonist_id"] = upper_id ? *upper_id : json::value(json::string());
+    }
     return result;
 }
 
 json::object ContentLoader::load_email_inbox() {
     QString p = current_protagonist();
-    if (p.isEmpty()) p = rec::text(load_protagonists(), "default_protagonist", QStringLiteral("deda"));
+    if (p.isEmpty()) p = rec::text(load_protagonists(), "default_protagonist");
+    if (p.isEmpty()) p = QStringLiteral("deda");
     return load_email_for_pov(p);
 }
 
 json::object ContentLoader::load_email_senders() {
-    json::object merged = rec::object(layer_read(QStringLiteral("email/senders.json"), QLatin1String(BASE_LAYER)), "senders");
-    const json::object upper = layer_read(QStringLiteral("email/senders.json"), QLatin1String(UPPER_LAYER));
+    const QString rel = QStringLiteral("email/senders.json");
+    json::object merged = detached(rec::object(layer_read(rel, QLatin1String(BASE_LAYER)), "senders"));
+    const json::object upper = layer_read(rel, QLatin1String(UPPER_LAYER));
     for (const auto& kv : rec::object(upper, "senders")) merged[kv.key()] = kv.value();
     return merged;
 }
 
 json::object ContentLoader::load_spy_locations() {
-    const json::object b = layer_read(QStringLiteral("spy/locations.json"), QLatin1String(BASE_LAYER));
-    const json::object u = layer_read(QStringLiteral("spy/locations.json"), QLatin1String(UPPER_LAYER));
+    const QString rel = QStringLiteral("spy/locations.json");
+    const json::object b = layer_read(rel, QLatin1String(BASE_LAYER));
+    const json::object u = layer_read(rel, QLatin1String(UPPER_LAYER));
     if (u.empty()) return b;
     const qint64 version = std::max(rec::integer(b, "version", 1), rec::integer(u, "version", 1));
+    // The first record of an id wins, so a base-layer location beats an upper-layer one.
     json::array locations;
     QSet<QString> seen;
     for (const json::object* layer : {&b, &u}) {
         for (const auto& loc : rec::array(*layer, "locations")) {
             if (!loc.is_object()) continue;
-            const json::value* idv = rec::find(loc.get_object(), "id");
-            const QString id = idv ? rec::text_of(*idv) : QString();
+            const QString id = id_text(loc.get_object(), "id");
             if (id.isEmpty() || seen.contains(id)) continue;
             seen.insert(id);
             locations.push_back(loc);
@@ -438,32 +522,40 @@ json::object ContentLoader::load_spy_locations() {
 
 // ---------------------------------------------------------------- scans
 
-void ContentLoader::scan_folder(const QString& folder, QStringList& out) const {
+void ContentLoader::scan_folder(const QString& folder, QStringList& out, QSet<QString>& seen) const {
     QDir dir(folder);
     if (!dir.exists()) return;
     const auto entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const auto& info : entries) {
         const QString name = info.fileName();
-        if (!name.endsWith(QLatin1String(".json"))) continue;
-        const QString stem = name.left(name.size() - 5);
-        if (!out.contains(stem)) out << stem;
+        if (!name.endsWith(kJson)) continue;
+        const QString stem = name.left(name.size() - kJson.size());
+        if (seen.contains(stem)) continue;
+        seen.insert(stem);
+        out << stem;
     }
 }
 
-QStringList ContentLoader::list_dialogue_ids(const QString& protagonist, const QString& sub_folder) {
-    const QString p = protagonist.trimmed();
-    if (p.isEmpty() || !SafePath::is_safe_id(p) || !SafePath::is_safe_relative(sub_folder)) return {};
-    QStringList names;
-    for (const char* layer : {BASE_LAYER, UPPER_LAYER}) {
-        const QString rel = kData + QLatin1String(layer) + QStringLiteral("/povs/") + p + QChar(u'/') + sub_folder;
-        scan_folder(_packaged_root + QChar(u'/') + rel, names);
-        scan_folder(_user_root + QChar(u'/') + rel, names);
-    }
+QStringList ContentLoader::without_variants(const QStringList& names) const {
     QStringList out;
     for (const auto& n : names) {
         if (!is_variant_name(n)) out << n;
     }
     return out;
+}
+
+QStringList ContentLoader::list_dialogue_ids(const QString& protagonist, const QString& sub_folder) {
+    const QString p = protagonist.trimmed();
+    if (p.isEmpty()) return {};
+    if (!id_allowed(p) || !id_allowed(sub_folder)) return {};
+    QStringList names;
+    QSet<QString> seen;
+    for (const char* layer : {BASE_LAYER, UPPER_LAYER}) {
+        const QString rel = layer_prefix(layer) + QStringLiteral("povs/") + p + QChar(u'/') + sub_folder;
+        scan_folder(SafePath::join(_packaged_root, rel), names, seen);
+        scan_folder(SafePath::join(_user_root, rel), names, seen);
+    }
+    return without_variants(names);
 }
 
 QStringList ContentLoader::list_vn_ids(const QString& protagonist) {
@@ -472,52 +564,47 @@ QStringList ContentLoader::list_vn_ids(const QString& protagonist) {
 }
 
 QStringList ContentLoader::list_characters() {
-    const QString p = current_protagonist();
-    const bool with_pov = !p.isEmpty() && SafePath::is_safe_id(p);
+    const QString p = current_protagonist().trimmed();
+    const bool with_pov = !p.isEmpty() && id_allowed(p);
     QStringList names;
+    QSet<QString> seen;
     for (const char* layer : {BASE_LAYER, UPPER_LAYER}) {
-        const QString shared = kData + QLatin1String(layer) + QStringLiteral("/characters");
-        scan_folder(_user_root + QChar(u'/') + shared, names);
-        scan_folder(_packaged_root + QChar(u'/') + shared, names);
+        const QString shared = layer_prefix(layer) + QStringLiteral("characters");
+        scan_folder(SafePath::join(_user_root, shared), names, seen);
+        scan_folder(SafePath::join(_packaged_root, shared), names, seen);
         if (with_pov) {
-            const QString own = kData + QLatin1String(layer) + QStringLiteral("/povs/") + p + QStringLiteral("/characters");
-            scan_folder(_user_root + QChar(u'/') + own, names);
-            scan_folder(_packaged_root + QChar(u'/') + own, names);
+            const QString own = layer_prefix(layer) + QStringLiteral("povs/") + p + QStringLiteral("/characters");
+            scan_folder(SafePath::join(_user_root, own), names, seen);
+            scan_folder(SafePath::join(_packaged_root, own), names, seen);
         }
     }
-    QStringList out;
-    for (const auto& n : names) {
-        if (!is_variant_name(n)) out << n;
-    }
-    return out;
+    return without_variants(names);
 }
 
 QStringList ContentLoader::list_social_accounts_for_pov(const QString& protagonist) {
-    const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
-    const bool with_pov = !p.isEmpty() && SafePath::is_safe_id(p);
+    const QString p = (protagonist.isEmpty() ? current_protagonist() : protagonist).trimmed();
+    if (!p.isEmpty() && !id_allowed(p)) return {};
     QStringList names;
+    QSet<QString> seen;
     for (const char* layer : {BASE_LAYER, UPPER_LAYER}) {
-        const QString root = kData + QLatin1String(layer) + QChar(u'/');
-        if (with_pov) {
-            const QString own = root + QStringLiteral("povs/") + p + QStringLiteral("/social/accounts");
-            scan_folder(_user_root + QChar(u'/') + own, names);
-            scan_folder(_packaged_root + QChar(u'/') + own, names);
+        if (!p.isEmpty()) {
+            const QString own = layer_prefix(layer) + QStringLiteral("povs/") + p + QStringLiteral("/social/accounts");
+            scan_folder(SafePath::join(_user_root, own), names, seen);
+            scan_folder(SafePath::join(_packaged_root, own), names, seen);
         }
-        scan_folder(_user_root + QChar(u'/') + root + QStringLiteral("social/accounts"), names);
-        scan_folder(_packaged_root + QChar(u'/') + root + QStringLiteral("social/accounts"), names);
+        const QString shared = layer_prefix(layer) + QStringLiteral("social/accounts");
+        scan_folder(SafePath::join(_user_root, shared), names, seen);
+        scan_folder(SafePath::join(_packaged_root, shared), names, seen);
     }
-    // Each base account once, in order of first sighting (a variant file names its base).
-    const QStringList variants = variant_languages();
+    // Each base account once, in order of first sighting; a variant file names its base.
     QStringList bases;
+    QSet<QString> seen_bases;
     for (const auto& n : names) {
-        QString base = n;
-        for (const auto& code : variants) {
-            if (n.endsWith(QChar(u'_') + code)) {
-                base = n.left(n.size() - code.size() - 1);
-                break;
-            }
-        }
-        if (!bases.contains(base)) bases << base;
+        const QString lang = variant_language_of(n);
+        const QString base = lang.isEmpty() ? n : n.left(n.size() - lang.size() - 1);
+        if (seen_bases.contains(base)) continue;
+        seen_bases.insert(base);
+        bases << base;
     }
     QStringList out;
     for (const auto& base : bases) {
@@ -536,41 +623,58 @@ QStringList ContentLoader::list_social_accounts() { return list_social_accounts_
 bool ContentLoader::save_json(const QString& relative, const json::object& data, const QString& protagonist) {
     const QString r = clean_relative(relative);
     const QString p = protagonist.trimmed();
-    QString layer_rel = kData + QLatin1String(UPPER_LAYER) + QChar(u'/');
-    if (!p.isEmpty()) layer_rel += QStringLiteral("povs/") + p + QChar(u'/');
-    layer_rel += r;
-    const QString target = (SafePath::is_safe_relative(r) && (p.isEmpty() || SafePath::is_safe_id(p)))
-                               ? SafePath::join(_user_root, layer_rel)
-                               : QString();
-    const std::string text = rec::write(data);
-    if (target.isEmpty() || !AtomicFile::write(target, QByteArray(text.data(), qsizetype(text.size())))) {
-        qWarning("ContentLoader: cannot write: %s", qUtf8Printable(_user_root + QChar(u'/') + layer_rel));
+    if (!SafePath::is_safe_relative(r) || (!p.isEmpty() && !SafePath::is_safe_id(p))) {
+        warn_refused(p.isEmpty() ? relative : p + QChar(u'/') + relative);
         return false;
     }
-    const QString resolved = resolve_path(r, p, false);
-    _files.remove(resolved);
-    for (auto it = _merged.begin(); it != _merged.end();) {
-        if (it->depends_on == resolved) it = _merged.erase(it);
-        else ++it;
+    QString layer_rel = layer_prefix(UPPER_LAYER);
+    if (!p.isEmpty()) layer_rel += QStringLiteral("povs/") + p + QChar(u'/');
+    layer_rel += r;
+    const QString target = SafePath::join(_user_root, layer_rel);
+    const std::string text = rec::write(data);
+    if (target.isEmpty() || !AtomicFile::write(target, QByteArray(text.data(), qsizetype(text.size())))) {
+        qWarning("ContentLoader: cannot write: %s", qUtf8Printable(target.isEmpty() ? _user_root + QChar(u'/') + layer_rel : target));
+        return false;
+    }
+    // The file just written is first in the search order; its merged language records go too.
+    forget_file(resolve_path(r, p, false));
+    // A written language variant also makes the merged record of its base stale.
+    if (r.endsWith(kJson) && takes_variants(r)) {
+        const QString stem = r.left(r.size() - kJson.size());
+        const QString lang = variant_language_of(stem);
+        if (!lang.isEmpty()) {
+            const QString base = resolve_path(stem.left(stem.size() - lang.size() - 1) + kJson, p, false);
+            if (!base.isEmpty()) _merged.erase(base + QChar(u'\n') + lang);
+        }
     }
     emit content_changed();
     return true;
 }
 
 QStringList ContentLoader::list_user_overrides(const QString& sub_path) {
-    QString sub = sub_path;
+    QString sub = sub_path.trimmed();
     while (sub.endsWith(QChar(u'/'))) sub.chop(1);
-    const QString folder = sub.isEmpty() ? _user_root : SafePath::join(_user_root, sub);
+    QString folder = _user_root;
+    if (!sub.isEmpty()) {
+        folder = SafePath::join(_user_root, sub);
+        if (folder.isEmpty()) {
+            warn_refused(sub_path);
+            return {};
+        }
+    }
     QStringList out;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return out;
-    // Depth first, descending into each sub-folder where it is met.
+    if (!QFileInfo(folder).isDir()) return out;
+    // Depth first, descending into each sub-folder where it is met (links are not followed).
     std::function<void(const QString&, const QString&)> walk = [&](const QString& abs, const QString& rel) {
-        QDir dir(abs);
-        const auto entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+        const auto entries =
+            QDir(abs).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
         for (const auto& info : entries) {
-            const QString child_rel = rel + QChar(u'/') + info.fileName();
-            if (info.isDir()) walk(info.absoluteFilePath(), child_rel);
-            else if (info.fileName().endsWith(QLatin1String(".json"))) out << child_rel;
+            const QString child_rel = rel.isEmpty() ? info.fileName() : rel + QChar(u'/') + info.fileName();
+            if (info.isDir()) {
+                if (!info.isSymLink()) walk(info.absoluteFilePath(), child_rel);
+            } else if (info.fileName().endsWith(kJson)) {
+                out << child_rel;
+            }
         }
     };
     walk(folder, sub);
@@ -579,6 +683,10 @@ QStringList ContentLoader::list_user_overrides(const QString& sub_path) {
 
 bool ContentLoader::export_override_to_project(const QString& relative) {
     const QString r = relative.trimmed();
+    if (!SafePath::is_safe_relative(r)) {
+        warn_refused(relative);
+        return false;
+    }
     const QString user = SafePath::join(_user_root, r);
     if (user.isEmpty() || !QFileInfo(user).isFile()) {
         qWarning("ContentLoader: no override to export: %s", qUtf8Printable(relative));
@@ -586,32 +694,35 @@ bool ContentLoader::export_override_to_project(const QString& relative) {
     }
     const QString packaged = SafePath::join(_packaged_root, r);
     QFile source(user);
-    if (!source.open(QIODevice::ReadOnly)) {
+    if (packaged.isEmpty() || !source.open(QIODevice::ReadOnly)) {
         qWarning("ContentLoader: export failed: %s (error %d)", qUtf8Printable(relative), int(source.error()));
         return false;
     }
     const QByteArray bytes = source.readAll();
-    QString error;
-    if (!AtomicFile::write(packaged, bytes, &error)) {
-        qWarning("ContentLoader: export failed: %s (error %d)", qUtf8Printable(relative), int(QFileDevice::WriteError));
+    source.close();
+    // Replaces an existing packaged file (through a temporary file and a rename).
+    QFileDevice::FileError code = QFileDevice::NoError;
+    if (!AtomicFile::write(packaged, bytes, nullptr, &code)) {
+        qWarning("ContentLoader: export failed: %s (error %d)", qUtf8Printable(relative), int(code));
         return false;
     }
     return true;
 }
 
 bool ContentLoader::delete_override(const QString& relative) {
-    const QString user = SafePath::join(_user_root, relative.trimmed());
+    const QString r = relative.trimmed();
+    if (!SafePath::is_safe_relative(r)) {
+        warn_refused(relative);
+        return false;
+    }
+    const QString user = SafePath::join(_user_root, r);
     if (user.isEmpty() || !QFileInfo(user).isFile()) return false;
     QFile file(user);
     if (!file.remove()) {
         qWarning("ContentLoader: delete failed: %s (error %d)", qUtf8Printable(relative), int(file.error()));
         return false;
     }
-    _files.remove(user);
-    for (auto it = _merged.begin(); it != _merged.end();) {
-        if (it->depends_on == user) it = _merged.erase(it);
-        else ++it;
-    }
+    forget_file(user);
     emit content_changed();
     return true;
 }

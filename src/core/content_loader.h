@@ -3,11 +3,13 @@
 #include "content/json_record.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <unordered_map>
 
 // Reads the story content: JSON files in two layers (data/premium above data/free), each with
 // shared files and per-protagonist folders under povs/, every path first looked up in the
@@ -95,10 +97,13 @@ signals:
     void content_changed();
 
 private:
+    // A parsed file, or a base record with its language variant merged over it.
     struct Entry {
         json::object record;
-        QString depends_on;  // the file whose time is remembered
-        qint64 mtime = 0;    // whole seconds; 0 once forgotten
+        bool base_alone = false;  // merged entry without a usable variant: the base file's record
+        QString depends_on;       // the file whose time is remembered
+        QString variant;          // merged entries: the variant file merged in, if any
+        qint64 mtime = 0;         // whole seconds; 0 once forgotten
     };
 
     QString current_protagonist() const;
@@ -106,19 +111,25 @@ private:
     QString source_language() const;
     QStringList variant_languages() const;
     bool is_variant_name(const QString& name) const;
+    // The language code whose variant suffix ("_" + code) the name carries, or "".
+    QString variant_language_of(const QString& name) const;
 
     QString clean_relative(const QString& relative) const;
     QString try_path(const QString& layer_relative) const;
     const json::object* read_file(const QString& path);
+    const json::object* read_merged(const QString& base_path, const QString& relative, const QString& protagonist,
+                                    const QString& lang);
     json::object layer_read(const QString& relative, const QString& layer);
     bool layer_file_exists(const QString& relative, const QString& layer) const;
-    void scan_folder(const QString& folder, QStringList& out) const;
+    void scan_folder(const QString& folder, QStringList& out, QSet<QString>& seen) const;
+    QStringList without_variants(const QStringList& names) const;
+    void forget_file(const QString& path);
     static qint64 file_time(const QString& path);
 
     QString _packaged_root;
     QString _user_root;
-    QHash<QString, Entry> _files;   // key: resolved path
-    QHash<QString, Entry> _merged;  // key: resolved base path + "\n" + language
+    std::unordered_map<QString, Entry> _files;   // key: resolved path
+    std::unordered_map<QString, Entry> _merged;  // key: resolved base path + "\n" + language
     double _accumulator = 0.0;
     AccountFilter _account_filter;
 };

@@ -4,25 +4,25 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error) {
+bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error, QFileDevice::FileError* code) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
         if (error) *error = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
+        if (code) *code = QFileDevice::OpenError;
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    auto fail = [&]() {
         if (error) *error = file.errorString();
+        if (code) *code = file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error();
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly)) return fail();
     if (file.write(bytes) != bytes.size()) {
-        if (error) *error = file.errorString();
+        fail();
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
+    if (!file.commit()) return fail();
     return true;
 }

@@ -16,7 +16,7 @@ QSet<QString> set_of(const QStringList& ids) { return DC::completed_to_set(ids);
 class DialogueContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        roots.write_packaged("data/free/config/protagonists.json", R"({"protagonists": {
+        roots.write_packaged("data/free/config/protagonists.json", R"({"default_protagonist": "deda", "protagonists": {
             "deda": {"starter_dialogues": [" vivav_intro ", "chats/vivav_intro", ""],
                      "story_start": {"kind": "dialogue", "target": "alba_first"}},
             "alba": {"starter_dialogues": [], "story_start": {"kind": "vn", "target": "chats/never"}},
@@ -27,7 +27,7 @@ protected:
         roots.write_packaged("data/free/characters/nameless.json", R"({"avatar": "asset:x"})");
         engine = roots.make_engine();
         gs = engine->game_state();
-        gs->current_protagonist_id = QStringLiteral("deda");
+        gs->start();  // fresh records, deda selected
     }
 
     TestRoots roots;

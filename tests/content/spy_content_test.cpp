@@ -53,10 +53,12 @@ protected:
                              R"({"display_name": "Vivav", "avatar": "asset:vivav_avatar"})");
         roots.write_packaged("data/free/spy/locations.json",
                              R"({"locations": [{"id": "cafe", "label": "Café Central"}, {"id": "park", "label": ""}]})");
+        roots.write_packaged("data/free/config/protagonists.json",
+                             R"({"default_protagonist": "deda", "protagonists": {"deda": {}}})");
         engine = roots.make_engine();
-        engine->i18n()->start();
         gs = engine->game_state();
-        gs->current_protagonist_id = QStringLiteral("deda");
+        gs->start();  // a fresh record for deda, selected
+        engine->i18n()->start();
     }
 
     TestRoots roots;
@@ -94,8 +96,10 @@ TEST_F(SpyContentTest, CatalogueIsRebuiltAfterContentOrLanguageChanges) {
     EXPECT_EQ(SpyContent::scan_intercepts().size(), 4u);
 
     gs->set_variable("spy_unlocked:vivav_rerera", true);
+    ASSERT_FALSE(SpyContent::visible_intercepts(false).isEmpty());
     EXPECT_EQ(SpyContent::visible_intercepts(false).front().title, "Intro");
     engine->i18n()->set_language("en");
+    ASSERT_FALSE(SpyContent::visible_intercepts(false).isEmpty());
     EXPECT_EQ(SpyContent::visible_intercepts(false).front().title, "Intro EN");
 }
 

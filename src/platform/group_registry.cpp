@@ -1,4 +1,4 @@
-#include "platform/widgets/group_registry.h"
+#include "platform/group_registry.h"
 
 namespace {
 QHash<QString, QList<QPointer<QObject>>>& table() {
