@@ -21,8 +21,8 @@ public:
     static QStringList starter_ids_for_pov(const QString& pov);
     static QStringList initial_unlocked_dialogue_ids(const QString& pov);
     static bool is_sandbox_pov(const QString& pov);
-    // pov "" means the current protagonist. The unlock variable is always read from the
-    // current protagonist's story variables.
+    // pov "" means the current protagonist. The unlock variable is read from that
+    // protagonist's record.
     static bool is_chat_visible(const QString& dialogue_id, const QString& pov = {});
 
     // The first node in file order that no next / option next / true_next / false_next

@@ -72,6 +72,8 @@ void GameState::start() {
     current_protagonist_id = first;
     current_game_time = rec::text(get_current_data(), PD::GAME_TIME);
     if (current_game_time.isEmpty()) current_game_time = QString::fromLatin1(DEFAULT_TIME);
+    // The protagonist who becomes current brings back the notifications of an earlier game.
+    if (NotificationManager* nm = Engine::notification_manager()) nm->load_notifications(first);
     emit protagonist_changed(first);
     emit state_changed({});
     Engine* engine = Engine::instance();
@@ -402,5 +404,9 @@ void GameState::run_story_start(const QString& protagonist_id) {
 
 bool GameState::autosave(int slot) {
     Q_UNUSED(slot);
-    return true;
+    // The current protagonist's notifications are written with every autosave.
+    bool ok = true;
+    NotificationManager* nm = Engine::notification_manager();
+    if (nm && !current_protagonist_id.isEmpty()) ok = nm->save_notifications(current_protagonist_id);
+    return ok;
 }
