@@ -102,8 +102,10 @@ TEST_F(NotificationManagerTest, ChatMessagesFromTheRunner) {
     emit dm->message_shown("chats/on_screen", "n1", "vivav", "hola", "", 0.0, false, -1);
     EXPECT_EQ(nm->get_total_count(), 0);
 
+    dm->skip_mode = true;  // skip mode holds back missed calls only
     emit dm->message_shown("chats/a", "n1", "vivav", "Hola", "", 0.0, true, -1);
     emit dm->message_shown("chats/b", "n1", "stranger", "", "asset:photo", 0.0, false, 2);
+    dm->skip_mode = false;
     const auto records = nm->get_notifications();
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(rec::text(records[0], "title"), "Vivav");
