@@ -161,6 +161,8 @@ public:
     bool save_game(int slot = DEFAULT_SLOT);
     // Writes the slot and the current protagonist's notifications file.
     bool autosave(int slot = DEFAULT_SLOT);
+    // Tools and benchmarks that play without writing the autosave slot turn this off.
+    bool autosave_enabled = true;
     // Replaces the whole story state from a slot; false (nothing changed) when refused.
     bool load_game(int slot = DEFAULT_SLOT);
     // The slot's meta record for the save screen ({} when there is no usable file).
