@@ -412,7 +412,8 @@ void PhoneShell::hide_bars_for(QObject* owner) {
         if (held == owner) return;
     }
     _bar_holders.append(owner);
-    _holder_connections.append(connect(owner, &QObject::destroyed, this, [this, owner] {
+    _holder_connections.insert(owner, connect(owner, &QObject::destroyed, this, [this, owner] {
+        _holder_connections.remove(owner);
         _bar_holders.removeIf([owner](const QPointer<QObject>& p) { return p.isNull() || p.data() == owner; });
         apply_bar_visibility();
     }));
@@ -420,6 +421,10 @@ void PhoneShell::hide_bars_for(QObject* owner) {
 }
 
 void PhoneShell::release_bars_for(QObject* owner) {
+    if (auto it = _holder_connections.find(owner); it != _holder_connections.end()) {
+        disconnect(*it);
+        _holder_connections.erase(it);
+    }
     const auto before = _bar_holders.size();
     _bar_holders.removeIf([owner](const QPointer<QObject>& p) { return p.isNull() || p.data() == owner; });
     if (_bar_holders.size() != before) apply_bar_visibility();

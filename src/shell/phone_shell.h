@@ -192,6 +192,6 @@ private:
     QPointer<ShellTween> _unlock_tween;
 
     QList<QPointer<QObject>> _bar_holders;
-    QList<QMetaObject::Connection> _holder_connections;
+    QHash<QObject*, QMetaObject::Connection> _holder_connections;
     QKeyEvent* _routing = nullptr;
 };
