@@ -24,12 +24,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QParallelAnimationGroup>
-#include <QPauseAnimation>
-#include <QPropertyAnimation>
 #include <QResizeEvent>
-#include <QSequentialAnimationGroup>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -430,35 +427,39 @@ void Home::play_entrance() {
         }
         return;
     }
-    auto* all = new QParallelAnimationGroup(this);
-    all->setObjectName(QStringLiteral("HomeEntrance"));
-    int n = 0;
+    // One animation drives every tile's two tracks from its own start time (pauses would run
+    // on a timer of their own): tile n fades in over 0.12 s and grows from half size over
+    // 0.25 s with an overshoot, both from 0.15 + 0.06 n s.
+    QList<QPointer<QToolButton>> targets;
     for (QToolButton* tile : tiles) {
         TransformEffect* fx = TransformEffect::of(tile);
         fx->set_opacity(0.0);
         fx->set_uniform_scale(0.5);
         if (tile->width() > 0) fx->set_pivot(QPointF(tile->width() / 2.0, tile->height() / 2.0));
-        const int delay = 150 + 60 * n;
-        auto* fade_track = new QSequentialAnimationGroup(all);
-        fade_track->addPause(delay);
-        auto* fade = new QPropertyAnimation(fx, "opacity", fade_track);
-        fade->setDuration(120);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        fade->setEasingCurve(QEasingCurve::OutQuad);
-        fade_track->addAnimation(fade);
-        auto* scale_track = new QSequentialAnimationGroup(all);
-        scale_track->addPause(delay);
-        auto* scale = new QPropertyAnimation(fx, "scale", scale_track);
-        scale->setDuration(250);
-        scale->setStartValue(QPointF(0.5, 0.5));
-        scale->setEndValue(QPointF(1.0, 1.0));
-        scale->setEasingCurve(QEasingCurve::OutBack);
-        scale_track->addAnimation(scale);
-        all->addAnimation(fade_track);
-        all->addAnimation(scale_track);
-        ++n;
+        targets << tile;
     }
+    const int count = int(targets.size());
+    const int total = ENTRANCE_DELAY_MS + ENTRANCE_STEP_MS * (count - 1) + ENTRANCE_SCALE_MS;
+    auto* all = new QVariantAnimation(this);
+    all->setObjectName(QStringLiteral("HomeEntrance"));
+    all->setDuration(total);
+    all->setStartValue(0);
+    all->setEndValue(total);
+    connect(all, &QVariantAnimation::valueChanged, this, [targets](const QVariant& value) {
+        const int now = value.toInt();
+        static const QEasingCurve fade_curve(QEasingCurve::OutQuad);
+        static const QEasingCurve scale_curve(QEasingCurve::OutBack);
+        for (int n = 0; n < targets.size(); ++n) {
+            QToolButton* tile = targets[n];
+            if (!tile) continue;
+            const int local = now - (ENTRANCE_DELAY_MS + ENTRANCE_STEP_MS * n);
+            const double fade = std::clamp(double(local) / ENTRANCE_FADE_MS, 0.0, 1.0);
+            const double grow = std::clamp(double(local) / ENTRANCE_SCALE_MS, 0.0, 1.0);
+            TransformEffect* fx = TransformEffect::of(tile);
+            fx->set_opacity(fade_curve.valueForProgress(fade));
+            fx->set_uniform_scale(0.5 + 0.5 * scale_curve.valueForProgress(grow));
+        }
+    });
     _entrance = all;
     all->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -35,6 +35,10 @@ public:
     static constexpr int DOCK_BUTTON_HEIGHT = 68;
     static constexpr int DEFAULT_CLOCK_FONT_SIZE = 72;
     static constexpr int DEFAULT_TILE_ICON_SIZE = 56;
+    static constexpr int ENTRANCE_DELAY_MS = 150;
+    static constexpr int ENTRANCE_STEP_MS = 60;
+    static constexpr int ENTRANCE_FADE_MS = 120;
+    static constexpr int ENTRANCE_SCALE_MS = 250;
 
     explicit Home(QWidget* parent = nullptr);
 

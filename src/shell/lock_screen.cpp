@@ -643,7 +643,7 @@ bool LockScreen::eventFilter(QObject* watched, QEvent* event) {
                 Qt::QueuedConnection);
         }
     }
-    const bool key = type == QEvent::KeyPress;
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
     const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
     const bool touch = type == QEvent::TouchBegin || type == QEvent::TouchUpdate || type == QEvent::TouchEnd;
     if (!key && !mouse && !touch) return false;
