@@ -53,11 +53,11 @@ void PhoneShell::show_next_banner() {
     const json::object record = _banner_queue.takeFirst();
     if (!_push_layer) _push_layer = layer(QStringLiteral("PushNotifLayer"));
     const int offset = _state == ShellState::APP ? STATUS_BAR_HEIGHT + 8 : 8 + 8;
-    auto* banner = new PushBanner();
+    // Made on its layer (hidden until shown) so that its anchors place it there.
+    auto* banner = new PushBanner(_push_layer);
     banner->setup(record, offset);
     connect(banner, &QAbstractButton::pressed, this, [this, banner] { on_banner_pressed(banner); });
     connect(banner, &PushBanner::banner_finished, this, [this, banner] { on_banner_finished(banner); });
-    banner->setParent(_push_layer);
     banner->show();
     _active_banner = banner;
     banner->play_entrance();

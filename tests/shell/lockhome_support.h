@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace lockhome {
 
@@ -72,6 +73,17 @@ inline QList<QPushButton*> cards(LockScreen* lock) {
 inline QString label_text(QWidget* in, const char* name) {
     auto* label = in->findChild<QLabel*>(QLatin1String(name));
     return label ? label->text() : QStringLiteral("<none>");
+}
+
+// The badge count shown on an app's home tile (0 without a badge).
+inline int badge_count(Home* home, const QString& app_id) {
+    for (QWidget* tile : home->grid_tiles()) {
+        if (tile->property("app_id").toString() != app_id) continue;
+        auto* badge = tile->findChild<QWidget*>(QStringLiteral("Badge"), Qt::FindDirectChildrenOnly);
+        auto* label = badge ? badge->findChild<QLabel*>() : nullptr;
+        return label ? label->text().toInt() : 0;
+    }
+    return -1;
 }
 
 // A mouse event sent to a control at a screen point, as the window system delivers it.
