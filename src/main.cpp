@@ -1,5 +1,6 @@
 #include "core/engine.h"
 #include "shell/game_window.h"
+#include "vn/vn_widget_stage_host.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
 
     Engine engine(config);
     engine.start();
+    // Visual-novel scenes play over the phone shell.
+    VNWidgetStageHost vn_stage_host;
+    vn_stage_host.install();
 
     GameWindow window;
     window.show();
