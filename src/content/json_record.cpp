@@ -1,6 +1,9 @@
 #include "content/json_record.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace rec {
@@ -165,76 +168,201 @@ json::object parse_object(std::string_view text, std::string* error) {
 
 namespace {
 
-void write_string(std::string& out, json::string_view s) {
-    out += json::serialize(s);
+// The writer's output: a growing buffer with unchecked appends after one capacity check.
+// It writes into a caller's string, reusing its capacity.
+class Out {
+public:
+    explicit Out(std::string& target) : _buf(target) {
+        _buf.resize(std::max<size_t>(_buf.capacity(), 4096));
+    }
+    char* room(size_t n) {
+        if (_len + n > _buf.size()) [[unlikely]] grow(n);
+        return _buf.data() + _len;
+    }
+    void put(char c) {
+        *room(1) = c;
+        ++_len;
+    }
+    void put(const char* s, size_t n) {
+        std::memcpy(room(n), s, n);
+        _len += n;
+    }
+    void put(std::string_view s) { put(s.data(), s.size()); }
+    void newline(int depth) {
+        char* p = room(size_t(depth) + 1);
+        *p = '\n';
+        std::memset(p + 1, '\t', size_t(depth));
+        _len += size_t(depth) + 1;
+    }
+    void finish() { _buf.resize(_len); }
+
+private:
+    [[gnu::noinline]] void grow(size_t n) { _buf.resize(std::max(_buf.size() * 2, _len + n)); }
+
+    std::string& _buf;
+    size_t _len = 0;
+};
+
+constexpr std::array<bool, 256> make_escape_table() {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[size_t(c)] = true;
+    t['"'] = true;
+    t['\\'] = true;
+    return t;
+}
+constexpr std::array<bool, 256> needs_escape = make_escape_table();
+
+// A JSON string literal, escaped as Boost.JSON's serializer does.
+void write_string(Out& out, json::string_view s) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out.put('"');
+    const char* run = s.data();
+    const char* const end = s.data() + s.size();
+    for (const char* p = run; p != end; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (!needs_escape[c]) [[likely]] continue;
+        out.put(run, size_t(p - run));
+        run = p + 1;
+        switch (c) {
+        case '"': out.put("\\\"", 2); break;
+        case '\\': out.put("\\\\", 2); break;
+        case '\b': out.put("\\b", 2); break;
+        case '\f': out.put("\\f", 2); break;
+        case '\n': out.put("\\n", 2); break;
+        case '\r': out.put("\\r", 2); break;
+        case '\t': out.put("\\t", 2); break;
+        default: {
+            const char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+            out.put(esc, 6);
+        }
+        }
+    }
+    out.put(run, size_t(end - run));
+    out.put('"');
 }
 
-void write_value(std::string& out, const json::value& v, int depth, bool pretty) {
-    auto newline = [&](int d) {
-        if (!pretty) return;
-        out += '\n';
-        out.append(size_t(d), '\t');
-    };
+template <typename T>
+void write_number(Out& out, T v) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.put(buf, size_t(res.ptr - buf));
+}
+
+void write_value(Out& out, const json::value& v, int depth, bool pretty);
+
+void write_object(Out& out, const json::object& obj, int depth, bool pretty) {
+    if (obj.empty()) {
+        out.put("{}", 2);
+        return;
+    }
+    out.put('{');
+    bool first = true;
+    for (const auto& kv : obj) {
+        if (!first) out.put(',');
+        first = false;
+        if (pretty) out.newline(depth + 1);
+        write_string(out, kv.key());
+        if (pretty) {
+            out.put(": ", 2);
+        } else {
+            out.put(':');
+        }
+        write_value(out, kv.value(), depth + 1, pretty);
+    }
+    if (pretty) out.newline(depth);
+    out.put('}');
+}
+
+void write_array(Out& out, const json::array& arr, int depth, bool pretty) {
+    if (arr.empty()) {
+        out.put("[]", 2);
+        return;
+    }
+    out.put('[');
+    bool first = true;
+    for (const auto& e : arr) {
+        if (!first) out.put(',');
+        first = false;
+        if (pretty) out.newline(depth + 1);
+        write_value(out, e, depth + 1, pretty);
+    }
+    if (pretty) out.newline(depth);
+    out.put(']');
+}
+
+void write_value(Out& out, const json::value& v, int depth, bool pretty) {
     switch (v.kind()) {
-    case json::kind::object: {
-        const auto& obj = v.get_object();
-        if (obj.empty()) {
-            out += "{}";
-            return;
-        }
-        out += '{';
-        bool first = true;
-        for (const auto& kv : obj) {
-            if (!first) out += ',';
-            first = false;
-            newline(depth + 1);
-            write_string(out, kv.key());
-            out += pretty ? ": " : ":";
-            write_value(out, kv.value(), depth + 1, pretty);
-        }
-        newline(depth);
-        out += '}';
-        return;
-    }
-    case json::kind::array: {
-        const auto& arr = v.get_array();
-        if (arr.empty()) {
-            out += "[]";
-            return;
-        }
-        out += '[';
-        bool first = true;
-        for (const auto& e : arr) {
-            if (!first) out += ',';
-            first = false;
-            newline(depth + 1);
-            write_value(out, e, depth + 1, pretty);
-        }
-        newline(depth);
-        out += ']';
-        return;
-    }
+    case json::kind::object: write_object(out, v.get_object(), depth, pretty); return;
+    case json::kind::array: write_array(out, v.get_array(), depth, pretty); return;
     case json::kind::string: write_string(out, v.get_string()); return;
-    case json::kind::int64: out += std::to_string(v.get_int64()); return;
-    case json::kind::uint64: out += std::to_string(v.get_uint64()); return;
-    case json::kind::double_: out += format_real(v.get_double()); return;
-    case json::kind::bool_: out += v.get_bool() ? "true" : "false"; return;
-    case json::kind::null: out += "null"; return;
+    case json::kind::int64: write_number(out, v.get_int64()); return;
+    case json::kind::uint64: write_number(out, v.get_uint64()); return;
+    case json::kind::double_: {
+        const double d = v.get_double();
+        if (std::isfinite(d)) {
+            write_number(out, d);
+        } else {
+            out.put('0');
+        }
+        return;
+    }
+    case json::kind::bool_: out.put(v.get_bool() ? std::string_view("true") : std::string_view("false")); return;
+    case json::kind::null: out.put("null", 4); return;
     }
 }
 
 }  // namespace
 
 std::string write(const json::value& v) {
-    std::string out;
+    std::string text;
+    Out out(text);
     write_value(out, v, 0, true);
-    return out;
+    out.finish();
+    return text;
 }
 
 std::string write_compact(const json::value& v) {
-    std::string out;
+    std::string text;
+    Out out(text);
     write_value(out, v, 0, false);
-    return out;
+    out.finish();
+    return text;
+}
+
+std::string write(const json::object& obj) {
+    std::string text;
+    write_to(text, obj);
+    return text;
+}
+
+std::string write(const json::array& arr) {
+    std::string text;
+    Out out(text);
+    write_array(out, arr, 0, true);
+    out.finish();
+    return text;
+}
+
+std::string write_compact(const json::object& obj) {
+    std::string text;
+    Out out(text);
+    write_object(out, obj, 0, false);
+    out.finish();
+    return text;
+}
+
+std::string write_compact(const json::array& arr) {
+    std::string text;
+    Out out(text);
+    write_array(out, arr, 0, false);
+    out.finish();
+    return text;
+}
+
+void write_to(std::string& text, const json::object& obj) {
+    Out out(text);
+    write_object(out, obj, 0, true);
+    out.finish();
 }
 
 void erase(json::object& obj, std::string_view key) {

@@ -66,6 +66,14 @@ json::object parse_object(std::string_view text, std::string* error = nullptr);
 std::string write(const json::value& v);
 // Compact JSON text (no indentation).
 std::string write_compact(const json::value& v);
+// The same for maps and lists, without first copying them into a json::value.
+std::string write(const json::object& obj);
+std::string write(const json::array& arr);
+std::string write_compact(const json::object& obj);
+std::string write_compact(const json::array& arr);
+// write() into an existing string (its old text replaced), reusing its capacity: for files
+// written again and again, such as the autosave.
+void write_to(std::string& text, const json::object& obj);
 // The shortest text of a real that reads back exactly.
 std::string format_real(double d);
 

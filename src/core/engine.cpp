@@ -12,18 +12,27 @@
 #include "platform/user_preferences.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <vector>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
+// Live engines in creation order; the newest is the current one.
+std::vector<Engine*>& live_engines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
 Engine* g_current = nullptr;
 }
 
 Engine::Engine(EngineConfig config, QObject* parent) : QObject(parent), _config(std::move(config)) {
     if (_config.packaged_root.isEmpty()) _config.packaged_root = default_packaged_root();
     if (_config.user_root.isEmpty()) _config.user_root = default_user_root();
-    _previous = g_current;
+    live_engines().push_back(this);
     g_current = this;
 
     _clock = new Clock(_config.clock_mode, this);
@@ -62,7 +71,9 @@ Engine::~Engine() {
     _notification_manager = nullptr;
     delete _content_loader;
     _content_loader = nullptr;
-    if (g_current == this) g_current = _previous;
+    auto& engines = live_engines();
+    engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
+    g_current = engines.empty() ? nullptr : engines.back();
 }
 
 void Engine::start() {

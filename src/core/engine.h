@@ -81,5 +81,4 @@ private:
     SoundManager* _sound_manager = nullptr;
     VNManager* _vn_manager = nullptr;
     UpdateChecker* _update_checker = nullptr;
-    Engine* _previous = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "content/json_record.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,11 @@ class GameState : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* DEFAULT_TIME = "08:00";
+    static constexpr const char* SAVE_VERSION = "0.2.0";
+    static constexpr int DEFAULT_SLOT = 0;
+    static constexpr const char* SAVE_EXTENSION = ".sav";
+    // Variables whose keys begin with one of these keep their current value through a rewind.
+    static const QStringList PROGRESSION_PREFIXES;
 
     // Steps that belong to other singletons and content helpers. GameState asks for the
     // singleton through Engine at the moment of use and runs the step only when that
@@ -31,6 +37,26 @@ public:
         std::function<void(const QString& dialogue_id)> unlock_dialogue_auto_start;
         // EmailContent: stamp the arrival time of a mail just unlocked.
         std::function<void(const QString& mail_id)> on_mail_unlocked;
+        // EmailContent: the set_flag keys of the current inbox's reply options.
+        std::function<QStringList()> email_reply_gate_flags;
+        // NotificationManager: write / read the protagonist's notifications file; clear the
+        // lists in memory.
+        std::function<bool(const QString& protagonist_id)> save_notifications;
+        std::function<void(const QString& protagonist_id)> load_notifications;
+        std::function<void()> clear_notifications;
+        // DialogueManager: end the running dialogue, if any, storing its session with the
+        // given ended flag (end_dialogue(mark_session_ended)); emit rewound(dialogue, node).
+        std::function<void(bool mark_session_ended)> end_active_dialogue;
+        std::function<void(const QString& dialogue_id, const QString& node_id)> rewound;
+        // StoryManager: clear the unlock queue and the interrupt stack.
+        std::function<void()> clear_story_runtime;
+        // DialogueContent: the played path of a dialogue through a target node (when unset,
+        // played_path_through() traces it with the same rules).
+        std::function<QStringList(const json::object& data, const QStringList& completed, const QString& target_id,
+                                  const QString& runtime_id)>
+            trace_history_through_target;
+        // The local date and time stamped into save files (tests fix it).
+        std::function<QDateTime()> wall_clock;
     };
 
     explicit GameState(QObject* parent = nullptr);
@@ -88,15 +114,82 @@ public:
     // Schedules the configured story start of a protagonist for the next frame.
     void apply_story_start_if_configured(const QString& protagonist_id);
 
+    // ---- checkpoints, rewinds, jumps ----
+    void save_checkpoint(const QString& dialogue_id, const QString& node_id, const json::array& options = {});
+    // The live checkpoint list ([] without a protagonist).
+    const json::array& get_checkpoints() const;
+    int find_checkpoint_index(const QString& dialogue_id, const QString& node_id) const;
+    QString get_last_checkpoint_node_for_dialogue(const QString& dialogue_id) const;
+    // Rolls the story back to a checkpoint and cuts the list after it; returns the checkpoint,
+    // or {} (nothing changed) when the index is outside the list.
+    json::object rewind_to_checkpoint(int index);
+    // The checkpoint before the latest; {} with fewer than two.
+    json::object rewind_last_checkpoint();
+    void clear_checkpoints();
+    // The variables become the snapshot, except the settings, progression and mail reply-gate
+    // keys, which keep their current values; gallery keys come back from the persistent part.
+    void _restore_variables(const json::object& snapshot);
+    // Rewinds to the checkpoint covering a visited node and trims the dialogue's progress to
+    // the path through it. False (with a warning, nothing changed) when refused.
+    bool jump_to_dialogue_node(const QString& dialogue_id, const QString& node_id, int group_index = -1);
+    bool jump_to_unlocked_node(const QString& dialogue_id, const QString& node_id, int group_index = -1);
+    bool jump_to_node_without_rewind(const QString& dialogue_id, const QString& node_id, int group_index = -1);
+
+    // The shortest path of node ids from a dialogue's entry node to the target over next,
+    // option next, true_next and false_next; [] when unreachable.
+    static QStringList struct_path_to(const json::object& dialogue, const QString& target_id);
+    // The last checkpoint node on that path, else its first node; the target for no path.
+    static QString save_node_for(const json::object& dialogue, const QString& target_id);
+    // The path the player played through a dialogue up to the target: the full played path
+    // (recorded choices, visited branches) cut after the target, else the played path with
+    // the target counted as visited, stopping at it.
+    QStringList played_path_through(const json::object& dialogue, const QStringList& completed,
+                                    const QString& target_id, const QString& runtime_id) const;
+
+    // ---- offsets and relation bars ----
+    void set_global_offset(const QString& key, qint64 offset);
+    qint64 get_global_offset(const QString& key) const;
+    void register_relation_bar_def(const QString& name_space, const json::object& def);
+    json::array get_relation_bar_defs(const QString& character_id) const;
+    // "self_esteem" -> "Self Esteem", "maxHP2" -> "Max Hp 2".
+    static QString title_case(const QString& key);
+
     // ---- saves ----
-    // Writes slot 0 (the autosave slot).
-    bool autosave(int slot = 0);
+    // Path of a slot file: <user root>/saves/slot_<n>.sav.
+    static QString save_path(int slot);
+    // Writes the slot file; false (error logged, old file intact) when it cannot be written.
+    bool save_game(int slot = DEFAULT_SLOT);
+    // Writes the slot and the current protagonist's notifications file.
+    bool autosave(int slot = DEFAULT_SLOT);
+    // Replaces the whole story state from a slot; false (nothing changed) when refused.
+    bool load_game(int slot = DEFAULT_SLOT);
+    // The slot's meta record for the save screen ({} when there is no usable file).
+    json::object get_save_info(int slot) const;
+    // True when the file existed and is gone.
+    bool delete_save_slot(int slot);
+    bool delete_all_save_slots();
+
+    // ---- protagonists ----
+    void switch_protagonist(const QString& protagonist_id);
+    void reset_protagonist_narrative(bool clear_gallery = true);
 
 signals:
     void state_changed(const QStringList& keys);
     void protagonist_changed(const QString& protagonist_id);
+    void branch_save_written(int slot);
+
+protected:
+    // Autosaves when the platform asks a top-level window to close.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class LoadOutcome { Missing, Refused, Loaded };
+    LoadOutcome load_slot(int slot, bool at_start_up);
+    void keep_aside(int slot);
+    void runtime_reset(bool keep_chat_resumable);
+    void read_clock_from_record();
+    void trim_choices(const json::object& dialogue, const QString& dialogue_id, const QString& target_id);
+
     json::object* current_record();
     const json::object* current_record() const;
     // The protagonist's entry of the protagonist configuration ({} when unavailable).
@@ -106,4 +199,7 @@ private:
 
     Collaborators _collaborators;
     json::object _records;
+    bool _close_filter_installed = false;
+    // The text of the last slot written, kept so that every autosave reuses its buffer.
+    std::string _save_text;
 };

@@ -55,3 +55,18 @@ TEST(JsonRecord, EraseKeepsOrder) {
     for (const auto& kv : o) keys += std::string(kv.key());
     EXPECT_EQ(keys, "acd");
 }
+
+TEST(JsonRecord, WriterEscapesLikeBoostAndReusesItsBuffer) {
+    const json::value v = json::object{{"k\"ey", "tab\there \"q\" back\\slash \x01\x1f é ✓\n"},
+                                       {"list", json::array{1, -2, true, nullptr, json::object{}, json::array{}}},
+                                       {"big", 18446744073709551615ull}};
+    EXPECT_EQ(rec::write_compact(v), json::serialize(v));
+    EXPECT_EQ(rec::write_compact(v.as_object()), json::serialize(v));
+    EXPECT_EQ(rec::write(v.as_object()), rec::write(v));
+    EXPECT_EQ(rec::parse(rec::write(v)), v);
+    EXPECT_EQ(rec::write_compact(json::array{2.5, 0.1, 1e21}), "[2.5,0.1,1e+21]");  // shortest forms
+
+    std::string buffer(100000, 'z');
+    rec::write_to(buffer, json::object{{"a", 1}});
+    EXPECT_EQ(buffer, "{\n\t\"a\": 1\n}");
+}

@@ -390,4 +390,29 @@ TEST_F(GameStateTest, StoryStartRunsOnTheNextFrame) {
     EXPECT_EQ(log.warnings(), 2);
 }
 
+TEST_F(GameStateTest, AssignedProtagonistGetsAFreshRecordOnFirstWrite) {
+    GameState* gs = start_engine();
+    gs->current_protagonist_id = "stranger";
+    EXPECT_EQ(gs->get_variable("x", 1), json::value(1));
+    EXPECT_FALSE(gs->has_record("stranger"));  // reads create nothing
+    gs->set_variable("x", 2);
+    EXPECT_EQ(gs->get_variable("x"), json::value(2));
+    EXPECT_EQ(gs->protagonist_ids(), (QStringList{"deda", "lia", "stranger"}));
+}
+
+TEST(GameStateWithoutEngine, SavesNothingAndReadsDefaults) {
+    GameState gs;
+    LogCapture log;
+    EXPECT_EQ(GameState::save_path(0), "");
+    EXPECT_FALSE(gs.save_game(0));
+    EXPECT_TRUE(log.contains("GameState: failed to open save file"));
+    EXPECT_FALSE(gs.load_game(0));
+    EXPECT_FALSE(gs.delete_save_slot(0));
+    EXPECT_TRUE(gs.get_save_info(0).empty());
+    gs.current_protagonist_id = "p";
+    gs.set_variable("k", "v");
+    EXPECT_EQ(gs.get_variable("k"), json::value("v"));
+    EXPECT_EQ(gs.get_current_protagonist_display_name(), "p");
+}
+
 }  // namespace
