@@ -35,6 +35,21 @@ void VNLineView::paintEvent(QPaintEvent*) {
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
+    // The hidden part is laid out like the rest but drawn fully transparent.
+    QList<QTextLayout::FormatRange> formats;
+    QTextLayout::FormatRange shown;
+    shown.start = 0;
+    shown.length = _visible;
+    shown.format.setForeground(_color);
+    formats << shown;
+    if (_visible < _text.size()) {
+        QTextLayout::FormatRange hidden;
+        hidden.start = _visible;
+        hidden.length = int(_text.size()) - _visible;
+        hidden.format.setForeground(QColor(0, 0, 0, 0));
+        formats << hidden;
+    }
+    layout.setFormats(formats);
     layout.beginLayout();
     qreal y = 0;
     const qreal leading = QFontMetricsF(font()).leading();
@@ -46,20 +61,6 @@ void VNLineView::paintEvent(QPaintEvent*) {
         y += line.height() + leading;
     }
     layout.endLayout();
-
-    QList<QTextLayout::FormatRange> formats;
-    QTextLayout::FormatRange shown;
-    shown.start = 0;
-    shown.length = _visible;
-    shown.format.setForeground(_color);
-    formats << shown;
-    if (_visible < _text.size()) {
-        QTextLayout::FormatRange hidden;
-        hidden.start = _visible;
-        hidden.length = int(_text.size()) - _visible;
-        hidden.format.setForeground(Qt::transparent);
-        formats << hidden;
-    }
     p.setPen(_color);
-    layout.draw(&p, QPointF(0, 0), formats);
+    layout.draw(&p, QPointF(0, 0));
 }

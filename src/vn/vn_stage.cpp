@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "core/game_state.h"
+#include "ui/ui_text_scale.h"
 #include "vn/vn_line_view.h"
 #include "vn/vn_picture_view.h"
 #include "vn/vn_sprite.h"
@@ -170,7 +171,8 @@ void VNStage::build_controls() {
     text_layout->addWidget(_name_plate);
     text_layout->addWidget(_line_label, 1);
 
-    // TODO(kit): scale the text sizes with the interface kit's large-text helper once it exists.
+    // Large text scales the controls built here; option buttons made later keep their sizes.
+    UiTextScale::apply_to(this);
     layout_controls();
 }
 

@@ -16,7 +16,7 @@ void VNFixture::SetUp() {
     roots.write_packaged("data/free/characters/vivav.json",
                          R"({"display_name": "Vivav", "text_color": "#9cc3ff"})");
     roots.write_packaged("data/free/characters/zozeda.json", R"({"display_name": "Zozeda"})");
-    engine = roots.make_engine();
+    engine = std::make_unique<Engine>(engine_config());
     Engine::game_state()->start();
     host = std::make_unique<VNWidgetStageHost>();
     host->install();

@@ -25,6 +25,8 @@ protected:
     static constexpr int STAGE_H = 800;
 
     void SetUp() override;
+    // The engine's roots; the sample-story tests read the repository's own content.
+    virtual EngineConfig engine_config() const { return roots.config(); }
     void TearDown() override;
 
     // Writes a scene file for a protagonist.
