@@ -497,21 +497,37 @@ QWidget* VNStage::find_shell() const {
 void VNStage::_hide_shell_chrome() {
     QWidget* shell = find_shell();
     if (!shell) return;
-    // TODO(shell): use the shell's counted hide/show of its bars once it offers one.
-    for (const char* name : {"StatusBarLayer", "NavBarLayer"}) {
-        QWidget* bar = shell->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-        if (!bar) continue;
-        bar->setProperty("_vn_was_visible", !bar->isHidden());
-        bar->hide();
-        _hidden_bars << bar;
+    _chrome_shell = shell;
+    hide_shell_layers();
+    // Banners may get their layer only once one arrives: keep looking while the scene plays.
+    if (Clock* clock = Engine::clock()) connect(clock, &Clock::frame, this, &VNStage::hide_shell_layers);
+}
+
+void VNStage::hide_shell_layers() {
+    if (!_chrome_shell || _torn_down) return;
+    // TODO(shell): hold the bars with the shell's own counted hide once it offers one.
+    // The status and navigation bars are hidden while the scene plays; the floating back
+    // button and the push banners stay out of reach under the stage.
+    for (const char* name : {"StatusBarLayer", "NavBarLayer", "MobileControlsLayer", "PushNotifLayer"}) {
+        QWidget* layer = _chrome_shell->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        if (!layer) continue;
+        const bool known = std::any_of(_hidden_bars.begin(), _hidden_bars.end(),
+                                       [layer](const QPointer<QWidget>& p) { return p == layer; });
+        if (!known) {
+            layer->setProperty("_vn_was_visible", !layer->isHidden());
+            _hidden_bars << layer;
+        }
+        if (!layer->isHidden()) layer->hide();
     }
 }
 
 void VNStage::_restore_shell_chrome() {
+    if (Clock* clock = Engine::clock()) disconnect(clock, &Clock::frame, this, &VNStage::hide_shell_layers);
     for (const QPointer<QWidget>& bar : _hidden_bars) {
         if (bar) bar->setVisible(bar->property("_vn_was_visible").toBool());
     }
     _hidden_bars.clear();
+    _chrome_shell = nullptr;
 }
 
 // ---- presentation ----

@@ -136,6 +136,7 @@ private:
     void clear_choice_box();
     void _hide_shell_chrome();
     void _restore_shell_chrome();
+    void hide_shell_layers();
     QWidget* find_shell() const;
 
     // Script and walk.
@@ -191,7 +192,8 @@ private:
     VNLineView* _line_label = nullptr;
     QList<QPointer<VNSprite>> _sprites;
 
-    // The shell's bars this stage hid.
+    // The shell's layers this stage hid.
     QPointer<QWidget> _watched_parent;
+    QPointer<QWidget> _chrome_shell;
     QList<QPointer<QWidget>> _hidden_bars;
 };

@@ -281,6 +281,27 @@ TEST_F(VNWalkTest, BarsHiddenWhilePlayingAndRestored) {
     EXPECT_TRUE(status_bar->isHidden());
 }
 
+TEST_F(VNWalkTest, FloatingBackButtonAndBannersStayOutOfReach) {
+    scene("talk", R"({"nodes": {"s": {"type": "say", "text": "hello"}}})");
+    auto* mobile = new QWidget(shell);
+    mobile->setObjectName("MobileControlsLayer");
+    mobile->hide();
+    play("talk");
+    frames(1);
+    // The banner layer is made when the first banner arrives, here while the scene plays.
+    auto* banners = new QWidget(shell);
+    banners->setObjectName("PushNotifLayer");
+    banners->show();
+    frames(1);
+    EXPECT_TRUE(banners->isHidden());
+    EXPECT_TRUE(mobile->isHidden());
+    Engine::vn_manager()->dismiss();
+    EXPECT_FALSE(banners->isHidden());
+    EXPECT_TRUE(mobile->isHidden());
+    frames(2);
+    EXPECT_FALSE(banners->isHidden());
+}
+
 TEST_F(VNWalkTest, WalkWithoutWaitsIsBounded) {
     // A cycle of instant nodes: frames keep coming, then the scene ends with "default".
     scene("spin", R"({"nodes": {"a": {"type": "bg", "next": "b"}, "b": {"type": "remove_char", "next": "a"}}})");
