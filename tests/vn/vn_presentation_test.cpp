@@ -101,6 +101,9 @@ TEST_F(VNPresentationTest, TapsDuringTheReveal) {
     // A press on the stage (the tap catcher) ends the reveal at the next frame.
     QWidget* catcher = stage()->findChild<QWidget*>("TapCatcher");
     ASSERT_TRUE(catcher);
+    // The text box lets presses through to the catcher.
+    const QWidget* text_box = stage()->findChild<QWidget*>("TextBox");
+    EXPECT_EQ(stage()->childAt(text_box->geometry().center()), catcher);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), catcher->mapToGlobal(QPointF(50, 50)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(catcher, &press);
