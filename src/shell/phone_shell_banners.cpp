@@ -7,6 +7,7 @@
 #include "core/engine.h"
 #include "core/messaging_focus.h"
 #include "core/notification_manager.h"
+#include "core/vn_manager.h"
 #include "platform/clock.h"
 #include "shell/shell_layer.h"
 #include "ui/push_banner.h"
@@ -166,6 +167,8 @@ void PhoneShell::set_stage_probe(StageProbe probe) { _stage_probe = std::move(pr
 
 bool PhoneShell::is_stage_playing() const {
     if (_stage_probe) return _stage_probe();
+    if (VNManager* vn = Engine::vn_manager(); vn && vn->is_playing()) return true;
+    // A stage put up without the manager still sits on the media overlay layer.
     if (!_media_layer) return false;
     for (QObject* child : _media_layer->children()) {
         auto* w = qobject_cast<QWidget*>(child);
@@ -211,6 +214,10 @@ private:
 }  // namespace
 
 void PhoneShell::watch_stage() {
+    if (VNManager* vn = Engine::vn_manager()) {
+        // The manager forgets its stage before it reports the end.
+        connect(vn, &VNManager::vn_finished, this, [this] { stage_ended(); });
+    }
     if (!_media_layer || _media_layer->findChild<QObject*>(QStringLiteral("StageWatcher"), Qt::FindDirectChildrenOnly)) {
         return;
     }

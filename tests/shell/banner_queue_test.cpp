@@ -3,6 +3,8 @@
 #include "core/messaging_focus.h"
 #include "fake_app.h"
 #include "ui/push_banner.h"
+#include "core/vn_manager.h"
+#include "vn/vn_widget_stage_host.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +304,25 @@ TEST_F(BannerTest, AStageOnTheMediaLayerHoldsTheBannersUntilItGoes) {
     h.advance(16);
     ASSERT_NE(banner(), nullptr);
     EXPECT_EQ(banner_title(), "Mail");
+}
+
+TEST_F(BannerTest, AStagePlayedByTheManagerHoldsBannersUntilItIsDismissed) {
+    VNWidgetStageHost host;
+    host.install();
+    h.boot_to_home();
+    QObject* stage = Engine::vn_manager()->play_data(
+        rec::parse_object(R"({"id": "scene", "nodes": [{"type": "say", "speaker": "vivav", "text": "Hola"}]})"));
+    ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(shell()->is_stage_playing());
+    notify("email", "mail_1", "", "Mail", "m");
+    h.advance(16);
+    EXPECT_EQ(banner(), nullptr);
+    Engine::vn_manager()->dismiss();
+    h.advance(16);
+    h.flush();
+    EXPECT_FALSE(shell()->is_stage_playing());
+    h.advance(16);
+    ASSERT_NE(banner(), nullptr);
 }
 
 }  // namespace
