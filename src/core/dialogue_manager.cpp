@@ -1,5 +1,7 @@
 #include "core/dialogue_manager.h"
 
+#include "content/dialogue_content.h"
+#include "content/spy_content.h"
 #include "core/content_loader.h"
 #include "core/engine.h"
 #include "core/game_state.h"
@@ -54,7 +56,12 @@ QString spy_target_of(const QString& storage_id) {
 
 }  // namespace
 
-DialogueManager::DialogueManager(QObject* parent) : QObject(parent) {}
+DialogueManager::DialogueManager(QObject* parent) : QObject(parent) {
+    // The stateless content helpers are always at hand; the engine plugs in the singletons.
+    _hooks.is_chat_visible = [](const QString& dialogue_id) { return DialogueContent::is_chat_visible(dialogue_id); };
+    _hooks.spy_apply_location = &SpyContent::apply_location_from_node;
+    _hooks.spy_mark_archived = &SpyContent::mark_archived;
+}
 
 DialogueManager::~DialogueManager() = default;
 
@@ -344,13 +351,7 @@ void DialogueManager::end_dialogue(bool mark_session_ended, bool emit_ended) {
     _rewind_frozen = false;
     _presented.reset();
     if (emit_ended) emit dialogue_ended(id);
-    if (was_spy && id.startsWith(kSpyPrefix)) {
-        if (_hooks.spy_mark_archived) {
-            _hooks.spy_mark_archived(id);
-        } else if (GameState* gs = Engine::game_state()) {
-            gs->set_variable(QStringLiteral("spy_archived:") + id, true);
-        }
-    }
+    if (was_spy && id.startsWith(kSpyPrefix) && _hooks.spy_mark_archived) _hooks.spy_mark_archived(id);
 }
 
 void DialogueManager::skip_current_wait() {
@@ -582,17 +583,7 @@ QString DialogueManager::_effective_mode(const json::object& node) const {
 }
 
 void DialogueManager::_spy_location(const json::object& node) {
-    if (!_is_spy_dialogue) return;
-    if (_hooks.spy_apply_location) {
-        _hooks.spy_apply_location(_spy_target, node);
-        return;
-    }
-    const QString location = rec::raw_text(node, "location_id");
-    if (location.trimmed().isEmpty()) return;
-    QString subject = rec::text(node, "location_subject");
-    if (subject.isEmpty()) subject = _spy_target;
-    if (subject.isEmpty()) return;
-    if (GameState* gs = Engine::game_state()) gs->set_variable(QStringLiteral("spy_location:") + subject, jtext(location));
+    if (_is_spy_dialogue && _hooks.spy_apply_location) _hooks.spy_apply_location(_spy_target, node);
 }
 
 void DialogueManager::_track_story_time(const json::object& node) {
@@ -943,13 +934,7 @@ DialogueManager::Next DialogueManager::_handle_portal(Task& task) {
     } else if (target == _active_dialogue_id) {
         qWarning("DialogueManager: portal node apunta al mismo chat activo (%s)", qUtf8Printable(target));
     } else {
-        bool visible = false;
-        if (_hooks.is_chat_visible) {
-            visible = _hooks.is_chat_visible(target);
-        } else if (GameState* gs = Engine::game_state()) {
-            const json::value unlocked = gs->get_variable(QStringLiteral("dialogue_unlocked:") + target);
-            visible = unlocked.is_string() ? !unlocked.get_string().empty() : StoryRules::is_true(unlocked);
-        }
+        const bool visible = _hooks.is_chat_visible && _hooks.is_chat_visible(target);
         if (!visible) {
             ContentLoader* cl = Engine::content_loader();
             const json::object data = cl ? cl->load_dialogue(target) : json::object();
