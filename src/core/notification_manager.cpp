@@ -345,12 +345,18 @@ bool NotificationManager::save_notifications(const QString& protagonist_id) {
     file["notifications"] = to_json(_notifications);
     file["scheduled"] = to_json(_scheduled);
     file["id_counter"] = _id_counter;
-    const std::string text = rec::write(file);
+    std::string text = rec::write(file);
+    // Every autosave asks for the file, mostly with nothing changed since the last write:
+    // the same text is not written (and synced to disk) again while the file is there.
+    if (path == _written_path && text == _written_text && QFileInfo::exists(path)) return true;
     QString error;
     if (!AtomicFile::write(path, QByteArray(text.data(), qsizetype(text.size())), &error)) {
         qWarning("NotificationManager: cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(error));
+        _written_path.clear();
         return false;
     }
+    _written_path = path;
+    _written_text = std::move(text);
     return true;
 }
 

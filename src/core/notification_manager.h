@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <string>
+
 // One lock-screen group: the messaging notifications of one character, or every
 // notification of one other app.
 struct NotificationGroup {
@@ -119,4 +121,7 @@ private:
     QList<json::object> _notifications;
     QList<json::object> _scheduled;
     qint64 _id_counter = 0;
+    // The file last written and its text.
+    QString _written_path;
+    std::string _written_text;
 };
