@@ -69,19 +69,25 @@ void DialogueManager::start() {}
 
 // ------------------------------------------------------------------ settings
 
-double DialogueManager::chat_speed_scale() const {
+namespace {
+
+// A per-protagonist setting as text, the fallback when it is unset or there is no state.
+QString setting_text(const char* key, const char* fallback) {
     GameState* gs = Engine::game_state();
-    const QString speed = gs ? rec::text_of(gs->get_variable(QStringLiteral("settings:chat_speed"), json::string("normal")))
-                             : QStringLiteral("normal");
+    return gs ? rec::text_of(gs->get_variable(QLatin1String(key), json::string(fallback))) : QLatin1String(fallback);
+}
+
+}  // namespace
+
+double DialogueManager::chat_speed_scale() const {
+    const QString speed = setting_text("settings:chat_speed", "normal");
     if (speed == QLatin1String("fast")) return 0.4;
     if (speed == QLatin1String("extra")) return 0.0;
     return 1.0;
 }
 
 int DialogueManager::_bg_cap() const {
-    GameState* gs = Engine::game_state();
-    const QString cap = gs ? rec::text_of(gs->get_variable(QStringLiteral("settings:bg_message_cap"), json::string("3")))
-                           : QStringLiteral("3");
+    const QString cap = setting_text("settings:bg_message_cap", "3");
     if (cap == QLatin1String("5")) return 5;
     if (cap == QLatin1String("until_choice")) return 999999;
     return 3;
@@ -112,6 +118,15 @@ void DialogueManager::_install(const json::object& data, const QString& runtime_
     _active_dialogue_id = runtime_id;
     _active_node_id.clear();
     _presented.reset();
+}
+
+bool DialogueManager::_begin_flow(const json::object& data, const QString& runtime_id, bool clear_history) {
+    _install(data, runtime_id);
+    if (clear_history) _clear_history();
+    _bump_generation();
+    const quint64 gen = _generation;
+    emit dialogue_started(runtime_id);
+    return gen == _generation;
 }
 
 const json::object* DialogueManager::_node(const QString& node_id) const {
@@ -151,12 +166,7 @@ bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& 
     _rewind_frozen = false;
     _bg_messages_shown = 0;
     _bg_paused = false;
-    _install(data, dialogue_id);
-    _clear_history();
-    _bump_generation();
-    const quint64 gen = _generation;
-    emit dialogue_started(dialogue_id);
-    if (gen != _generation) return false;
+    if (!_begin_flow(data, dialogue_id, true)) return false;
     *entry = first;
     return true;
 }
@@ -195,13 +205,7 @@ void DialogueManager::start_spy_intercept(const QString& target, const QString& 
     _group_start_index = 0;
     _resume_skip_emit = false;
     _rewind_frozen = false;
-    _install(data, storage_id);
-    _clear_history();
-    _bump_generation();
-    const quint64 gen = _generation;
-    emit dialogue_started(storage_id);
-    if (gen != _generation) return;
-    _drive(Next::enter(entry));
+    if (_begin_flow(data, storage_id, true)) _drive(Next::enter(entry));
 }
 
 void DialogueManager::resume_at(const json::object& data, const QString& node_id, const QString& runtime_id) {
@@ -214,12 +218,7 @@ void DialogueManager::resume_at(const json::object& data, const QString& node_id
     _rewind_frozen = false;
     _bg_messages_shown = 0;
     _bg_paused = false;
-    _install(data, id);
-    _bump_generation();
-    const quint64 gen = _generation;
-    emit dialogue_started(id);
-    if (gen != _generation) return;
-    _drive(Next::enter(node_id));
+    if (_begin_flow(data, id, false)) _drive(Next::enter(node_id));
 }
 
 void DialogueManager::begin_rewind_pause(const json::object& data, const QString& dialogue_id, const QString& node_id,
@@ -300,12 +299,7 @@ void DialogueManager::resume_live_at(const json::object& data, const QString& di
     _group_msg_index = group_index >= 0 ? group_index : -1;
     _group_start_index = 0;
     _resume_skip_emit = false;
-    _install(data, dialogue_id);
-    _clear_history();
-    _bump_generation();
-    const quint64 gen = _generation;
-    emit dialogue_started(dialogue_id);
-    if (gen != _generation) return;
+    if (!_begin_flow(data, dialogue_id, true)) return;
     const QString type = type_of(node);
     if (type == QLatin1String("group")) {
         const int count = int(rec::array(node, "messages").size());
@@ -840,24 +834,29 @@ DialogueManager::Next DialogueManager::_handle_status(Task& task) {
     return _go_next(node);
 }
 
-DialogueManager::Next DialogueManager::_handle_narration(Task& task) {
-    const json::object& node = task.node;
+DialogueManager::Next DialogueManager::_effects_then_next_or_chain(Task& task) {
+    _apply_effects(effects_of(task.node));
+    if (_stale(task)) return Next::stop();
+    return _go_next_or_chain(task.node);
+}
+
+DialogueManager::Next DialogueManager::_show_after_delay(Task& task, double default_delay_s, NodeShown shown) {
     if (task.stage == 0) {
-        _spy_location(node);
         if (_resume_skip_emit) {
             _resume_skip_emit = false;
-            _apply_effects(effects_of(node));
-            if (_stale(task)) return Next::stop();
-            return _go_next_or_chain(node);
+            return _effects_then_next_or_chain(task);
         }
         task.stage = 1;
-        if (const qint64 ms = _effective_ms(delay_or(node, "delay", 2.5)); ms > 0) return Next::wait(ms);
+        if (const qint64 ms = _effective_ms(delay_or(task.node, "delay", default_delay_s)); ms > 0) return Next::wait(ms);
     }
-    emit narration_shown(_active_dialogue_id, task.node_id, node);
+    emit (this->*shown)(_active_dialogue_id, task.node_id, task.node);
     if (_stale(task)) return Next::stop();
-    _apply_effects(effects_of(node));
-    if (_stale(task)) return Next::stop();
-    return _go_next_or_chain(node);
+    return _effects_then_next_or_chain(task);
+}
+
+DialogueManager::Next DialogueManager::_handle_narration(Task& task) {
+    if (task.stage == 0) _spy_location(task.node);
+    return _show_after_delay(task, 2.5, &DialogueManager::narration_shown);
 }
 
 DialogueManager::Next DialogueManager::_handle_missed_call(Task& task) {
@@ -877,20 +876,8 @@ DialogueManager::Next DialogueManager::_handle_missed_call(Task& task) {
         }
         _track_story_time(node);
         if (_stale(task)) return Next::stop();
-        if (_resume_skip_emit) {
-            _resume_skip_emit = false;
-            _apply_effects(effects_of(node));
-            if (_stale(task)) return Next::stop();
-            return _go_next_or_chain(node);
-        }
-        task.stage = 1;
-        if (const qint64 ms = _effective_ms(delay_or(node, "delay", 1.2)); ms > 0) return Next::wait(ms);
     }
-    emit missed_call_shown(_active_dialogue_id, task.node_id, node);
-    if (_stale(task)) return Next::stop();
-    _apply_effects(effects_of(node));
-    if (_stale(task)) return Next::stop();
-    return _go_next_or_chain(node);
+    return _show_after_delay(task, 1.2, &DialogueManager::missed_call_shown);
 }
 
 DialogueManager::Next DialogueManager::_handle_vn(Task& task) {

@@ -75,6 +75,27 @@ QString NotificationManager::_now() {
     return gs ? gs->current_game_time : QString();
 }
 
+json::object NotificationManager::_new_record(const char* id_prefix, const QString& app_id, const QString& item_id,
+                                              const QString& second_id, const QString& title, const QString& body) {
+    ++_id_counter;
+    json::object r;
+    r["id"] = js(QLatin1String(id_prefix) + QString::number(_id_counter));
+    r["app_id"] = js(app_id);
+    r["dialogue_id"] = js(item_id);
+    r["character_id"] = js(second_id);
+    r["title"] = js(title);
+    r["body"] = js(body);
+    r["timestamp"] = js(_now());
+    return r;
+}
+
+void NotificationManager::_refresh(json::object& record, const QString& second_id, const QString& title,
+                                   const QString& body) {
+    record["character_id"] = js(second_id);
+    record["title"] = js(title);
+    record["body"] = js(body);
+}
+
 int NotificationManager::_find(const QString& app_id, const QString& item_id) const {
     if (item_id.isEmpty()) return -1;
     for (int i = 0; i < _notifications.size(); ++i) {
@@ -92,21 +113,11 @@ void NotificationManager::add_notification(const QString& app_id, const QString&
     const int found = _find(app_id, item);
     if (found >= 0) {
         json::object& r = _notifications[found];
-        r["character_id"] = js(second_id);
-        r["title"] = js(title);
-        r["body"] = js(body);
+        _refresh(r, second_id, title, body);
         r["timestamp"] = js(_now());
         return;
     }
-    ++_id_counter;
-    json::object r;
-    r["id"] = js(QLatin1String(NOTIF_ID_PREFIX) + QString::number(_id_counter));
-    r["app_id"] = js(app_id);
-    r["dialogue_id"] = js(item);
-    r["character_id"] = js(second_id);
-    r["title"] = js(title);
-    r["body"] = js(body);
-    r["timestamp"] = js(_now());
+    const json::object r = _new_record(NOTIF_ID_PREFIX, app_id, item, second_id, title, body);
     _notifications << r;
     emit notification_added(r);
     if (SoundManager* sound = Engine::sound_manager()) sound->play_notification(app_id);
@@ -394,22 +405,12 @@ void NotificationManager::schedule_notification(const QString& app_id, const QSt
     for (json::object& r : _scheduled) {
         const json::value* stored = rec::find(r, "dialogue_id");
         if (rec::text(r, "app_id") == app_id && (stored ? rec::text_of(*stored) : QString()) == item) {
-            r["character_id"] = js(second_id);
-            r["title"] = js(title);
-            r["body"] = js(body);
+            _refresh(r, second_id, title, body);
             r["scheduled_time"] = js(game_time);
             return;
         }
     }
-    ++_id_counter;
-    json::object r;
-    r["id"] = js(QLatin1String(SCHEDULED_ID_PREFIX) + QString::number(_id_counter));
-    r["app_id"] = js(app_id);
-    r["dialogue_id"] = js(item);
-    r["character_id"] = js(second_id);
-    r["title"] = js(title);
-    r["body"] = js(body);
-    r["timestamp"] = js(_now());
+    json::object r = _new_record(SCHEDULED_ID_PREFIX, app_id, item, second_id, title, body);
     r["scheduled_time"] = js(game_time);
     _scheduled << r;
 }

@@ -108,6 +108,11 @@ private:
     void _on_missed_call_shown(const QString& dialogue_id, const QString& node_id, const json::object& node_data);
     void _on_language_changed();
 
+    // A record with the next id under the prefix, stamped with the clock.
+    json::object _new_record(const char* id_prefix, const QString& app_id, const QString& item_id,
+                             const QString& second_id, const QString& title, const QString& body);
+    // What a repeat of the same item changes in its record.
+    static void _refresh(json::object& record, const QString& second_id, const QString& title, const QString& body);
     // The index of the first record of the app whose item id equals item_id; -1 when none.
     int _find(const QString& app_id, const QString& item_id) const;
     // Removes the records matching pred and announces each removed id in order.

@@ -12,9 +12,7 @@ class SfxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine = roots.make_engine();
-        auto owned = std::make_unique<RecordingAudioBackend>();
-        audio = owned.get();
-        engine->set_audio_backend(std::move(owned));
+        audio = RecordingAudioBackend::install(*engine);
         roots.write_packaged("assets/free/global/sfx/notif_soft.ogg", "OggS");
         roots.write_packaged("assets/free/global/sfx/tap.ogg", "OggS");
     }
