@@ -10,6 +10,7 @@
 #include "core/i18n.h"
 #include "core/messaging_focus.h"
 #include "core/sound_manager.h"
+#include "core/story_rules.h"
 #include "platform/atomic_file.h"
 #include "platform/safe_path.h"
 
@@ -282,20 +283,6 @@ QString NotificationManager::title_or_empty(const json::object& record) {
     return v ? rec::text_of(*v) : QString();
 }
 
-int NotificationManager::clock_order(const QString& text) {
-    const QString t = text.trimmed();
-    static const QRegularExpression bare_hour(QStringLiteral("^\\d{1,2}$"));
-    if (bare_hour.match(t).hasMatch()) {
-        const int hour = t.toInt();
-        return hour <= 23 ? hour * 60 : -1;
-    }
-    static const QRegularExpression clock(QStringLiteral("^(\\d{1,2}):(\\d{1,2})$"));
-    const auto m = clock.match(t);
-    if (!m.hasMatch()) return -1;
-    const int value = GameTime::minute_value(t);
-    return value == GameTime::NO_VALUE ? -1 : value;
-}
-
 QList<NotificationGroup> NotificationManager::get_grouped_notifications() const {
     QList<NotificationGroup> groups;
     QHash<QString, int> index_of;
@@ -325,7 +312,9 @@ QList<NotificationGroup> NotificationManager::get_grouped_notifications() const 
         NotificationGroup& g = groups[*it];
         ++g.count;
         g.notifications << r;
-        if (clock_order(rec::text(r, "timestamp")) > clock_order(rec::text(g.latest_notif, "timestamp"))) {
+        // Minutes of the day; an unreadable time (-1) is earlier than every readable one.
+        if (StoryRules::stamp_minutes(rec::text(r, "timestamp")) >
+            StoryRules::stamp_minutes(rec::text(g.latest_notif, "timestamp"))) {
             g.latest_notif = r;
         }
     }

@@ -92,9 +92,6 @@ public:
     void tick_scheduled(const QString& current_time);
     QList<json::object> get_pending_scheduled() const { return _scheduled; }
 
-    // A clock text in minutes of the day for ordering: "H:MM" with H 0-23 and M 0-59, or a
-    // bare whole hour 0-23; -1 (earlier than every readable time) for anything else.
-    static int clock_order(const QString& text);
 
 signals:
     void notification_added(const json::object& record);

@@ -171,15 +171,6 @@ TEST_F(NotificationManagerTest, MissedCalls) {
     EXPECT_EQ(rec::text(nm->get_notifications().front(), "body"), "Vivav (2)");
 }
 
-TEST_F(NotificationManagerTest, ClockOrderForTheLatestRecord) {
-    const struct {
-        const char* text;
-        int minutes;
-    } cases[] = {{"9:30", 570}, {"09:30", 570}, {" 10:00 ", 600}, {"7", 420}, {"0", 0}, {"23:59", 1439},
-                 {"24:00", -1}, {"23:60", -1}, {"24", -1}, {"soon", -1}, {"", -1}, {"9:30:10", -1}};
-    for (const auto& c : cases) EXPECT_EQ(NotificationManager::clock_order(c.text), c.minutes) << c.text;
-}
-
 TEST_F(NotificationManagerTest, LockScreenGroups) {
     auto add_at = [&](const char* time, const char* app, const char* item, const char* second, const char* title) {
         gs->set_game_time(time, false);
