@@ -18,7 +18,6 @@ namespace {
 
 const QString kPlayer = QStringLiteral("player");
 const QString kInPerson = QStringLiteral("in_person");
-const QString kSpyPrefix = QStringLiteral("spy:");
 
 QString type_of(const json::object& node) {
     const json::value* t = rec::find(node, "type");
@@ -50,8 +49,8 @@ const json::value& effects_of(const json::object& node) {
 }
 
 QString spy_target_of(const QString& storage_id) {
-    if (!storage_id.startsWith(kSpyPrefix)) return {};
-    return storage_id.mid(kSpyPrefix.size()).section(QChar(u':'), 0, 0);
+    const std::optional<SpyStorageParts> parts = SpyContent::parse_storage_id(storage_id);
+    return parts ? parts->target : QString();
 }
 
 }  // namespace
@@ -191,7 +190,7 @@ void DialogueManager::start_spy_intercept(const QString& target, const QString& 
         qWarning("DialogueManager: spy intercept not found: %s/%s", qUtf8Printable(target), qUtf8Printable(file_id));
         return;
     }
-    const QString storage_id = kSpyPrefix + target + QChar(u':') + file_id;
+    const QString storage_id = SpyContent::storage_id(target, file_id);
     if (rec::object(data, "nodes").empty()) {
         qWarning("DialogueManager: spy intercept has no entry node: %s", qUtf8Printable(storage_id));
         return;
@@ -210,7 +209,7 @@ void DialogueManager::start_spy_intercept(const QString& target, const QString& 
 
 void DialogueManager::resume_at(const json::object& data, const QString& node_id, const QString& runtime_id) {
     const QString id = runtime_id.isEmpty() ? rec::text(data, "id") : runtime_id;
-    _is_spy_dialogue = id.startsWith(kSpyPrefix);
+    _is_spy_dialogue = SpyContent::is_storage_id(id);
     _spy_target = spy_target_of(id);
     _group_msg_index = -1;
     _group_start_index = 0;
@@ -345,7 +344,7 @@ void DialogueManager::end_dialogue(bool mark_session_ended, bool emit_ended) {
     _rewind_frozen = false;
     _presented.reset();
     if (emit_ended) emit dialogue_ended(id);
-    if (was_spy && id.startsWith(kSpyPrefix) && _hooks.spy_mark_archived) _hooks.spy_mark_archived(id);
+    if (was_spy && SpyContent::is_storage_id(id) && _hooks.spy_mark_archived) _hooks.spy_mark_archived(id);
 }
 
 void DialogueManager::skip_current_wait() {

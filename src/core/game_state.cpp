@@ -1,6 +1,7 @@
 #include "core/game_state.h"
 
 #include "content/dialogue_content.h"
+#include "content/spy_content.h"
 #include "core/content_loader.h"
 #include "core/engine.h"
 #include "core/game_time.h"
@@ -263,7 +264,7 @@ void GameState::mark_node_completed(const QString& dialogue_id, const QString& n
     PD::ensure_array(r, PD::HISTORY).emplace_back(std::move(entry));
 
     // A spy flow's storage id names no dialogue file: no promotion for it.
-    if (!dialogue_id.startsWith(QLatin1String("spy:"))) promote_main_chat(r, dialogue_id, node_id);
+    if (!SpyContent::is_storage_id(dialogue_id)) promote_main_chat(r, dialogue_id, node_id);
     emit state_changed({});
 }
 
