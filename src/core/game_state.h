@@ -29,7 +29,8 @@ public:
 
     // Steps that belong to other singletons and content helpers. GameState asks for the
     // singleton through Engine at the moment of use and runs the step only when that
-    // singleton exists and the step is wired here; an unwired step is skipped.
+    // singleton exists and the step is wired here; an unwired step is skipped. Engine::start
+    // wires the singletons' steps; the mail steps wait for the mail content helper.
     struct Collaborators {
         // NotificationManager: fire the scheduled notifications due at the clock text.
         std::function<void(const QString& game_time)> tick_scheduled;
