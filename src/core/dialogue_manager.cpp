@@ -1,5 +1,1115 @@
 #include "core/dialogue_manager.h"
 
-DialogueManager::DialogueManager(QObject* parent) : QObject(parent) {}
+#include "content/dialogue_content.h"
+#include "content/spy_content.h"
+#include "core/content_loader.h"
+#include "core/engine.h"
+#include "core/game_state.h"
+#include "core/messaging_focus.h"
+#include "core/story_rules.h"
+#include "platform/clock.h"
+#include "platform/project_settings.h"
+
+#include <QtDebug>
+
+#include <memory>
+
+namespace {
+
+const QString kPlayer = QStringLiteral("player");
+const QString kInPerson = QStringLiteral("in_person");
+
+QString type_of(const json::object& node) {
+    const json::value* t = rec::find(node, "type");
+    if (!t || t->is_null()) return QStringLiteral("message");
+    return rec::text_of(*t);
+}
+
+bool is_pause_like(const json::object& node) {
+    const QString type = type_of(node);
+    return type == QLatin1String("pause") || (type == QLatin1String("end") && rec::flag(node, "pause"));
+}
+
+QString text_or(const json::object& obj, std::string_view key, const QString& fallback) {
+    return rec::find(obj, key) ? rec::text(obj, key) : fallback;
+}
+
+// Seconds of a node delay: a number above 0, else the fallback (absent, null, 0 or less).
+double delay_or(const json::object& node, std::string_view key, double fallback) {
+    const double d = rec::real(node, key, 0.0);
+    return d > 0.0 ? d : fallback;
+}
+
+json::value jtext(const QString& s) { return json::value(json::string(rec::str(s))); }
+
+const json::value& effects_of(const json::object& node) {
+    static const json::value none;
+    const json::value* v = rec::find(node, "effects");
+    return v ? *v : none;
+}
+
+QString spy_target_of(const QString& storage_id) {
+    const std::optional<SpyStorageParts> parts = SpyContent::parse_storage_id(storage_id);
+    return parts ? parts->target : QString();
+}
+
+}  // namespace
+
+DialogueManager::DialogueManager(QObject* parent) : QObject(parent) {
+    // The stateless content helpers are always at hand; the engine plugs in the singletons.
+    _hooks.is_chat_visible = [](const QString& dialogue_id) { return DialogueContent::is_chat_visible(dialogue_id); };
+    _hooks.spy_apply_location = &SpyContent::apply_location_from_node;
+    _hooks.spy_mark_archived = &SpyContent::mark_archived;
+}
+
+DialogueManager::~DialogueManager() = default;
 
 void DialogueManager::start() {}
+
+// ------------------------------------------------------------------ settings
+
+namespace {
+
+// A per-protagonist setting as text, the fallback when it is unset or there is no state.
+QString setting_text(const char* key, const char* fallback) {
+    GameState* gs = Engine::game_state();
+    return gs ? rec::text_of(gs->get_variable(QLatin1String(key), json::string(fallback))) : QLatin1String(fallback);
+}
+
+}  // namespace
+
+double DialogueManager::chat_speed_scale() const {
+    const QString speed = setting_text("settings:chat_speed", "normal");
+    if (speed == QLatin1String("fast")) return 0.4;
+    if (speed == QLatin1String("extra")) return 0.0;
+    return 1.0;
+}
+
+int DialogueManager::_bg_cap() const {
+    const QString cap = setting_text("settings:bg_message_cap", "3");
+    if (cap == QLatin1String("5")) return 5;
+    if (cap == QLatin1String("until_choice")) return 999999;
+    return 3;
+}
+
+bool DialogueManager::_default_delay_enabled() const {
+    ProjectSettings* ps = Engine::project_settings();
+    if (!ps) return true;
+    return ps->get(QString::fromLatin1(DEFAULT_DELAY_SETTING), true).toBool();
+}
+
+// ------------------------------------------------------------------ flow control
+
+void DialogueManager::_bump_generation() {
+    ++_generation;
+    // A wait of an older generation can no longer end well: the flags describe the live one.
+    _waiting = false;
+    _wait_skip_requested = false;
+}
+
+void DialogueManager::_clear_history() {
+    _node_history.clear();
+    _skip_next_history = false;
+}
+
+void DialogueManager::_install(const json::object& data, const QString& runtime_id) {
+    _active_dialogue = data;
+    _active_dialogue_id = runtime_id;
+    _active_node_id.clear();
+    _presented.reset();
+}
+
+bool DialogueManager::_begin_flow(const json::object& data, const QString& runtime_id, bool clear_history) {
+    _install(data, runtime_id);
+    if (clear_history) _clear_history();
+    _bump_generation();
+    const quint64 gen = _generation;
+    emit dialogue_started(runtime_id);
+    return gen == _generation;
+}
+
+const json::object* DialogueManager::_node(const QString& node_id) const {
+    const json::value* v = rec::find(rec::object(_active_dialogue, "nodes"), rec::str(node_id));
+    return (v && v->is_object()) ? &v->get_object() : nullptr;
+}
+
+bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& start_node, bool force_restart,
+                                     QString* entry) {
+    ContentLoader* cl = Engine::content_loader();
+    const json::object data = cl ? cl->load_dialogue(dialogue_id) : json::object();
+    if (data.empty()) {
+        qWarning("DialogueManager: dialogue not found: %s", qUtf8Printable(dialogue_id));
+        return false;
+    }
+    QString first;
+    if (start_node.isNull()) {
+        first = StoryRules::entry_node(data);
+        GameState* gs = Engine::game_state();
+        if (!force_restart && rec::flag(rec::object(data, "meta"), "one_shot") && gs &&
+            gs->is_node_completed(dialogue_id, first)) {
+            qWarning("DialogueManager: one_shot dialogue already completed: %s", qUtf8Printable(dialogue_id));
+            return false;
+        }
+    } else {
+        first = start_node;
+        if (!rec::object(data, "nodes").contains(rec::str(first))) {
+            qWarning("DialogueManager: node not found: %s in %s", qUtf8Printable(first), qUtf8Printable(dialogue_id));
+            return false;
+        }
+    }
+    _is_spy_dialogue = false;
+    _spy_target.clear();
+    _group_msg_index = -1;
+    _group_start_index = 0;
+    _resume_skip_emit = false;
+    _rewind_frozen = false;
+    _bg_messages_shown = 0;
+    _bg_paused = false;
+    if (!_begin_flow(data, dialogue_id, true)) return false;
+    *entry = first;
+    return true;
+}
+
+void DialogueManager::start_dialogue(const QString& dialogue_id, bool force_restart) {
+    QString entry;
+    if (_prepare_start(dialogue_id, QString(), force_restart, &entry)) _drive(Next::enter(entry));
+}
+
+void DialogueManager::start_dialogue_at(const QString& dialogue_id, const QString& start_node) {
+    QString entry;
+    if (_prepare_start(dialogue_id, start_node.isNull() ? QStringLiteral("") : start_node, true, &entry)) {
+        _drive(Next::enter(entry));
+    }
+}
+
+void DialogueManager::start_spy_intercept(const QString& target, const QString& file_id, bool force_restart) {
+    Q_UNUSED(force_restart);  // a replay always plays from its entry node
+    ContentLoader* cl = Engine::content_loader();
+    const json::object data = cl ? cl->load_spy_dialogue(target, file_id) : json::object();
+    if (data.empty()) {
+        qWarning("DialogueManager: spy intercept not found: %s/%s", qUtf8Printable(target), qUtf8Printable(file_id));
+        return;
+    }
+    const QString storage_id = SpyContent::storage_id(target, file_id);
+    if (rec::object(data, "nodes").empty()) {
+        qWarning("DialogueManager: spy intercept has no entry node: %s", qUtf8Printable(storage_id));
+        return;
+    }
+    const QString entry = StoryRules::entry_node(data);
+    // A chat playing in the background stays resumable: the player did not finish it.
+    if (has_active() && !_is_spy_dialogue) end_dialogue(false);
+    _is_spy_dialogue = true;
+    _spy_target = target;
+    _group_msg_index = -1;
+    _group_start_index = 0;
+    _resume_skip_emit = false;
+    _rewind_frozen = false;
+    if (_begin_flow(data, storage_id, true)) _drive(Next::enter(entry));
+}
+
+void DialogueManager::resume_at(const json::object& data, const QString& node_id, const QString& runtime_id) {
+    const QString id = runtime_id.isEmpty() ? rec::text(data, "id") : runtime_id;
+    _is_spy_dialogue = SpyContent::is_storage_id(id);
+    _spy_target = spy_target_of(id);
+    _group_msg_index = -1;
+    _group_start_index = 0;
+    _resume_skip_emit = false;
+    _rewind_frozen = false;
+    _bg_messages_shown = 0;
+    _bg_paused = false;
+    if (_begin_flow(data, id, false)) _drive(Next::enter(node_id));
+}
+
+void DialogueManager::begin_rewind_pause(const json::object& data, const QString& dialogue_id, const QString& node_id,
+                                         int group_index, bool preview) {
+    if (data.empty() || node_id.isEmpty()) return;
+    if (!rec::object(data, "nodes").contains(rec::str(node_id))) {
+        qWarning("DialogueManager: begin_rewind_pause missing %s in %s", qUtf8Printable(node_id),
+                 qUtf8Printable(dialogue_id));
+        return;
+    }
+    const int g = group_index >= 0 ? group_index : -1;
+    _is_spy_dialogue = false;
+    _spy_target.clear();
+    _rewind_frozen = true;
+    _install(data, dialogue_id);
+    _active_node_id = node_id;
+    _group_msg_index = g;
+    _group_start_index = 0;
+    _resume_skip_emit = false;
+    _clear_history();
+    _bump_generation();
+    emit dialogue_started(dialogue_id);
+    if (!preview) {
+        if (GameState* gs = Engine::game_state()) gs->set_dialogue_session(dialogue_id, node_id, false, g);
+    }
+}
+
+void DialogueManager::continue_after_rewind() {
+    if (!_rewind_frozen || _active_dialogue.empty() || _active_node_id.isEmpty()) return;
+    _rewind_frozen = false;
+    const json::object* found = _node(_active_node_id);
+    if (!found) {
+        _drive(Next::enter(_active_node_id));
+        return;
+    }
+    const json::object node = *found;
+    const QString type = type_of(node);
+    if (type == QLatin1String("group")) {
+        const int count = int(rec::array(node, "messages").size());
+        const int next_start = _group_msg_index >= 0 ? _group_msg_index + 1 : count;
+        if (count == 0 || next_start >= count) {
+            _drive(_go_next(node));
+            return;
+        }
+        _group_start_index = next_start;
+        Task task;
+        task.generation = _generation;
+        task.kind = Kind::Group;
+        task.node_id = _active_node_id;
+        task.node = node;
+        _drive(Next::run(), task);
+        return;
+    }
+    if (type == QLatin1String("message") || type == QLatin1String("narration")) {
+        _drive(_go_next(node));
+        return;
+    }
+    if (is_pause_like(node)) {
+        _drive(_next_or_end(node, false));
+        return;
+    }
+    _drive(Next::enter(_active_node_id));
+}
+
+void DialogueManager::resume_live_at(const json::object& data, const QString& dialogue_id, const QString& node_id,
+                                     int group_index) {
+    if (data.empty() || node_id.isEmpty()) return;
+    const json::value* found = rec::find(rec::object(data, "nodes"), rec::str(node_id));
+    if (!found) {
+        qWarning("DialogueManager: resume_live_at missing %s in %s", qUtf8Printable(node_id),
+                 qUtf8Printable(dialogue_id));
+        return;
+    }
+    const json::object node = found->is_object() ? found->get_object() : json::object();
+    _is_spy_dialogue = false;
+    _spy_target.clear();
+    _rewind_frozen = false;
+    _group_msg_index = group_index >= 0 ? group_index : -1;
+    _group_start_index = 0;
+    _resume_skip_emit = false;
+    if (!_begin_flow(data, dialogue_id, true)) return;
+    const QString type = type_of(node);
+    if (type == QLatin1String("group")) {
+        const int count = int(rec::array(node, "messages").size());
+        const int start = group_index >= 0 ? group_index + 1 : 0;
+        if (count == 0 || start >= count) {
+            _drive(_go_next(node));
+            return;
+        }
+        _group_start_index = start;
+    } else if (type == QLatin1String("message") || type == QLatin1String("narration") ||
+               type == QLatin1String("missed_call") || is_pause_like(node)) {
+        _resume_skip_emit = true;
+    }
+    _drive(Next::enter(node_id));
+}
+
+void DialogueManager::abort_flow() {
+    _bump_generation();
+    _group_start_index = 0;
+    _resume_skip_emit = false;
+    _rewind_frozen = false;
+    _bg_paused = false;
+}
+
+void DialogueManager::end_dialogue(bool mark_session_ended, bool emit_ended) {
+    _bump_generation();
+    const QString id = _active_dialogue_id;
+    const bool was_spy = _is_spy_dialogue;
+    if (!id.isEmpty() && !_active_node_id.isEmpty() && !was_spy) {
+        if (GameState* gs = Engine::game_state()) {
+            gs->set_dialogue_session(id, _active_node_id, mark_session_ended, _group_msg_index >= 0 ? _group_msg_index : -1);
+        }
+    }
+    _active_dialogue = json::object();
+    _active_dialogue_id.clear();
+    _active_node_id.clear();
+    _clear_history();
+    _is_spy_dialogue = false;
+    _spy_target.clear();
+    _group_msg_index = -1;
+    _group_start_index = 0;
+    _resume_skip_emit = false;
+    _rewind_frozen = false;
+    _presented.reset();
+    if (emit_ended) emit dialogue_ended(id);
+    if (was_spy && SpyContent::is_storage_id(id) && _hooks.spy_mark_archived) _hooks.spy_mark_archived(id);
+}
+
+void DialogueManager::skip_current_wait() {
+    if (!_waiting) return;
+    _wait_skip_requested = true;
+    _waiting = false;
+}
+
+void DialogueManager::clear_bg_paused() {
+    _bg_paused = false;
+    _bg_messages_shown = 0;
+}
+
+// ------------------------------------------------------------------ the drive
+
+void DialogueManager::enter_node(const QString& node_id) { _drive(Next::enter(node_id)); }
+
+void DialogueManager::_drive(Next first) { _drive(std::move(first), Task()); }
+
+void DialogueManager::_drive(Next step, Task task) {
+    if (_drive_depth == 0) _drive_entries = 0;
+    ++_drive_depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{_drive_depth};
+    for (;;) {
+        switch (step.type) {
+        case Next::Stop: return;
+        case Next::Wait: _start_wait(task, step.wait_ms); return;
+        case Next::Enter:
+            if (!_enter(step.node_id, task)) return;
+            break;
+        case Next::Chain: {
+            end_dialogue(step.chain_ended);
+            QString entry;
+            if (!_prepare_start(step.chain_id, QString(), false, &entry)) return;
+            if (!_enter(entry, task)) return;
+            break;
+        }
+        case Next::Run: break;
+        }
+        step = _handle(task);
+    }
+}
+
+void DialogueManager::_push_history(const QString& node_id) {
+    NodeHistoryEntry entry;
+    entry.node_id = node_id;
+    if (GameState* gs = Engine::game_state()) {
+        entry.variables = rec::object(gs->get_current_data(), "variables");
+        entry.game_time = gs->current_game_time;
+        entry.narrative_day = gs->get_narrative_day();
+    }
+    _node_history.append(std::move(entry));
+}
+
+bool DialogueManager::_enter(const QString& node_id, Task& task) {
+    if (_active_dialogue_id.isEmpty()) {
+        qWarning("DialogueManager: no active dialogue");
+        return false;
+    }
+    if (_rewind_frozen) return false;
+    const json::object* found = _node(node_id);
+    if (!found) {
+        qWarning("DialogueManager: node not found: %s in %s", qUtf8Printable(node_id), qUtf8Printable(_active_dialogue_id));
+        end_dialogue();
+        return false;
+    }
+    // A copy: listeners of the events below may replace the running file.
+    const json::object node = *found;
+    const QString id = _active_dialogue_id;
+    const quint64 gen = _generation;
+
+    if (!_skip_next_history) _push_history(node_id);
+    _skip_next_history = false;
+    _active_node_id = node_id;
+    const QString type = type_of(node);
+    GameState* gs = Engine::game_state();
+    if (gs) {
+        gs->mark_node_completed(id, node_id);
+        const int g = (type == QLatin1String("group") && _group_msg_index >= 0) ? _group_msg_index : -1;
+        gs->set_dialogue_session(id, node_id, false, g);
+    }
+    emit node_entered(id, node_id, node);
+    if (gen != _generation) return false;
+
+    if (rec::flag(node, "checkpoint")) {
+        json::array options;
+        QStringList texts;
+        if (type == QLatin1String("choice")) {
+            for (const auto& o : _display_options(node)) {
+                if (rec::flag(o.get_object(), "disabled")) continue;
+                texts << rec::raw_text(o.get_object(), "text");
+                options.push_back(o);
+            }
+        }
+        json::object variables;
+        if (gs) {
+            gs->save_checkpoint(id, node_id, options);
+            variables = rec::object(gs->get_current_data(), "variables");
+        }
+        emit checkpoint_reached(id, node_id, variables, texts.join(QChar(u'|')));
+        if (gen != _generation) return false;
+    }
+
+    if (++_drive_entries > NODE_LOOP_BUDGET || _drive_depth > MAX_NESTED_DRIVES) {
+        qWarning("DialogueManager: node loop detected at %s in %s", qUtf8Printable(node_id), qUtf8Printable(id));
+        return false;
+    }
+
+    static const QHash<QString, Kind> kinds = {
+        {QStringLiteral("message"), Kind::Message},     {QStringLiteral("group"), Kind::Group},
+        {QStringLiteral("choice"), Kind::Choice},       {QStringLiteral("condition"), Kind::Condition},
+        {QStringLiteral("action"), Kind::Action},       {QStringLiteral("status"), Kind::Status},
+        {QStringLiteral("narration"), Kind::Narration}, {QStringLiteral("missed_call"), Kind::MissedCall},
+        {QStringLiteral("vn"), Kind::Vn},               {QStringLiteral("pause"), Kind::Pause},
+        {QStringLiteral("end"), Kind::Pause},           {QStringLiteral("portal"), Kind::Portal},
+    };
+    const auto kind = kinds.constFind(type);
+    if (kind == kinds.constEnd()) {
+        qWarning("DialogueManager: unknown node type: %s", qUtf8Printable(type));
+        return false;
+    }
+    task = Task();
+    task.generation = gen;
+    task.kind = *kind;
+    task.node_id = node_id;
+    task.node = node;
+    return true;
+}
+
+DialogueManager::Next DialogueManager::_handle(Task& task) {
+    switch (task.kind) {
+    case Kind::Message: return _handle_message(task);
+    case Kind::Group: return _handle_group(task);
+    case Kind::Choice: return _handle_choice(task);
+    case Kind::Condition: return _handle_condition(task);
+    case Kind::Action: return _handle_action(task);
+    case Kind::Status: return _handle_status(task);
+    case Kind::Narration: return _handle_narration(task);
+    case Kind::MissedCall: return _handle_missed_call(task);
+    case Kind::Vn: return _handle_vn(task);
+    case Kind::Pause: return _handle_pause(task);
+    case Kind::Portal: return _handle_portal(task);
+    }
+    return Next::stop();
+}
+
+// ------------------------------------------------------------------ waits
+
+qint64 DialogueManager::_effective_ms(double seconds) const {
+    if (skip_mode || !Engine::clock()) return 0;
+    const double s = seconds * chat_speed_scale();
+    if (!(s > 0.0)) return 0;
+    return std::max<qint64>(1, qRound64(s * 1000.0));
+}
+
+void DialogueManager::_start_wait(const Task& task, qint64 ms) {
+    _waiting = true;
+    _wait_skip_requested = false;
+    _wait_step(task, ms);
+}
+
+void DialogueManager::_wait_step(const Task& task, qint64 remaining_ms) {
+    Clock* clock = Engine::clock();
+    auto frame = std::make_shared<Task>(task);
+    const qint64 step = std::min<qint64>(remaining_ms, WAIT_STEP_MS);
+    clock->after(int(step), this, [this, frame, remaining_ms, step] {
+        // A stale wait gives up without touching the flags of the live one.
+        if (frame->generation != _generation) return;
+        const qint64 left = remaining_ms - step;
+        if (left > 0 && !_wait_skip_requested) {
+            _wait_step(*frame, left);
+            return;
+        }
+        _waiting = false;
+        _wait_skip_requested = false;
+        _drive(Next::run(), *frame);
+    });
+}
+
+// ------------------------------------------------------------------ pacing
+
+bool DialogueManager::_is_viewed() const {
+    if (_is_spy_dialogue) return true;
+    return MessagingFocus::is_viewing_dialogue(_active_dialogue_id);
+}
+
+bool DialogueManager::_pace_after_message(const QString& sender) {
+    if (_is_viewed()) {
+        _bg_messages_shown = 0;
+        return false;
+    }
+    ++_bg_messages_shown;
+    if (_bg_messages_shown < _bg_cap()) return false;
+    _bg_paused = true;
+    return sender != kPlayer;
+}
+
+// ------------------------------------------------------------------ node helpers
+
+DialogueManager::Next DialogueManager::_go_next(const json::object& node, const QString& field) {
+    const QString next = StoryRules::node_ref(node, rec::str(field));
+    if (!next.isEmpty()) return Next::enter(next);
+    end_dialogue();
+    return Next::stop();
+}
+
+DialogueManager::Next DialogueManager::_go_next_or_chain(const json::object& node) {
+    const QString next = StoryRules::node_ref(node, "next");
+    if (!next.isEmpty()) return Next::enter(next);
+    const QString chained = rec::text(node, "dialogue_id");
+    if (!chained.isEmpty()) return Next::chain(chained, true);
+    end_dialogue();
+    return Next::stop();
+}
+
+DialogueManager::Next DialogueManager::_next_or_end(const json::object& node, bool mark_ended) {
+    const QString next = StoryRules::node_ref(node, "next");
+    if (!next.isEmpty()) return Next::enter(next);
+    end_dialogue(mark_ended);
+    return Next::stop();
+}
+
+QString DialogueManager::_effective_mode(const json::object& node) const {
+    const QString own = rec::text(node, "mode");
+    return own.isEmpty() ? rec::text(rec::object(_active_dialogue, "meta"), "mode") : own;
+}
+
+void DialogueManager::_spy_location(const json::object& node) {
+    if (_is_spy_dialogue && _hooks.spy_apply_location) _hooks.spy_apply_location(_spy_target, node);
+}
+
+void DialogueManager::_track_story_time(const json::object& node) {
+    const QString stamp = StoryRules::node_ref(node, "timestamp");
+    GameState* gs = Engine::game_state();
+    if (stamp.isEmpty() || !gs) return;
+    const QString before = gs->current_game_time;
+    gs->set_game_time(stamp);
+    if (before.isEmpty() || before == stamp) return;
+    const int hours = StoryRules::hours_between(before, stamp);
+    if (hours >= TIME_JUMP_THRESHOLD_HOURS) emit time_jumped(_active_dialogue_id, hours);
+}
+
+json::array DialogueManager::_display_options(const json::object& node) const {
+    json::array out;
+    for (const auto& o : rec::array(node, "options")) {
+        if (!o.is_object()) continue;
+        const json::object& option = o.get_object();
+        const QString condition = rec::text(option, "condition");
+        bool met = true;
+        if (!condition.isEmpty()) {
+            met = evaluate_condition(condition);
+            if (rec::flag(option, "condition_not")) met = !met;
+        }
+        if (!met && !rec::flag(option, "show_disabled")) continue;
+        json::object shown = option;
+        shown["disabled"] = !met;
+        out.emplace_back(std::move(shown));
+    }
+    return out;
+}
+
+// ------------------------------------------------------------------ handlers
+
+DialogueManager::Next DialogueManager::_handle_message(Task& task) {
+    const json::object& node = task.node;
+    auto after_effects = [&]() -> Next {
+        _apply_effects(effects_of(node));
+        if (_stale(task)) return Next::stop();
+        const QString next = StoryRules::node_ref(node, "next");
+        if (!next.isEmpty() && next != task.node_id) return Next::enter(next);
+        end_dialogue();
+        return Next::stop();
+    };
+    switch (task.stage) {
+    case 0: {
+        _spy_location(node);
+        _track_story_time(node);
+        if (_stale(task)) return Next::stop();
+        task.sender = text_or(node, "sender", QStringLiteral("unknown"));
+        task.typing = rec::flag(node, "typing_indicator") && _effective_mode(node) != kInPerson;
+        if (_resume_skip_emit) {
+            _resume_skip_emit = false;
+            return after_effects();
+        }
+        double delay = rec::real(node, "delay", 0.0);
+        if (delay <= 0.0 && !task.typing && _default_delay_enabled()) delay = DEFAULT_MESSAGE_DELAY_SEC;
+        task.stage = 1;
+        if (const qint64 ms = _effective_ms(delay); ms > 0) return Next::wait(ms);
+        [[fallthrough]];
+    }
+    case 1: {
+        emit message_shown(_active_dialogue_id, task.node_id, task.sender, rec::raw_text(node, "text"),
+                           rec::text(node, "media_path"), 0.0, task.typing, -1);
+        if (_stale(task)) return Next::stop();
+        task.stage = 2;
+        if (task.typing && task.sender != kPlayer && !skip_mode) {
+            if (const qint64 ms = _effective_ms(TYPING_PRESENTATION_SEC); ms > 0) return Next::wait(ms);
+        }
+        [[fallthrough]];
+    }
+    default:
+        if (_pace_after_message(task.sender)) return Next::stop();
+        return after_effects();
+    }
+}
+
+DialogueManager::Next DialogueManager::_handle_group(Task& task) {
+    const json::object& node = task.node;
+    const json::array& messages = rec::array(node, "messages");
+    for (;;) {
+        switch (task.stage) {
+        case 0: {
+            _spy_location(node);
+            const int start = std::max(0, _group_start_index);
+            _group_start_index = 0;
+            _apply_effects(effects_of(node));
+            if (_stale(task)) return Next::stop();
+            task.index = start;
+            task.run_first = start;
+            task.stage = 1;
+            break;
+        }
+        case 1: {
+            if (task.index >= int(messages.size())) {
+                task.stage = 4;
+                break;
+            }
+            if (_stale(task)) return Next::stop();
+            const json::value& m = messages[size_t(task.index)];
+            const json::object& message = m.is_object() ? m.get_object() : rec::empty_object();
+            _spy_location(message);
+            _group_msg_index = task.index;
+            if (GameState* gs = Engine::game_state()) gs->set_dialogue_session(_active_dialogue_id, task.node_id, false, task.index);
+            task.sender = text_or(message, "sender", QStringLiteral("unknown"));
+            task.typing = rec::flag(message, "typing_indicator") && _effective_mode(node) != kInPerson;
+            task.stage = 2;
+            if (task.index > task.run_first) {
+                const double between = rec::real(node, "delay_between", 1.5);
+                if (between > 0.0) {
+                    if (const qint64 ms = _effective_ms(between); ms > 0) return Next::wait(ms);
+                }
+            }
+            break;
+        }
+        case 2: {
+            const json::value& m = messages[size_t(task.index)];
+            const json::object& message = m.is_object() ? m.get_object() : rec::empty_object();
+            emit message_shown(_active_dialogue_id, task.node_id, task.sender, rec::raw_text(message, "text"),
+                               rec::text(message, "media_path"), 0.0, task.typing, task.index);
+            if (_stale(task)) return Next::stop();
+            task.stage = 3;
+            if (task.typing && task.sender != kPlayer && !skip_mode) {
+                if (const qint64 ms = _effective_ms(TYPING_PRESENTATION_SEC); ms > 0) return Next::wait(ms);
+            }
+            break;
+        }
+        case 3:
+            if (_pace_after_message(task.sender)) return Next::stop();
+            ++task.index;
+            task.stage = 1;
+            break;
+        default:
+            if (_stale(task)) return Next::stop();
+            _group_msg_index = -1;
+            return _go_next(node);
+        }
+    }
+}
+
+DialogueManager::Next DialogueManager::_choose_option(const json::object& option, const QString& node_id,
+                                                      quint64 generation) {
+    _presented.reset();
+    _apply_effects(effects_of(option));
+    if (generation != _generation) return Next::stop();
+    const QString next = StoryRules::node_ref(option, "next");
+    if (next.isEmpty()) {
+        end_dialogue();
+        return Next::stop();
+    }
+    if (GameState* gs = Engine::game_state()) gs->set_choice_taken(_active_dialogue_id, node_id, next);
+    return Next::enter(next);
+}
+
+DialogueManager::Next DialogueManager::_handle_choice(Task& task) {
+    const json::object& node = task.node;
+    if (!_is_viewed()) {
+        _bg_paused = true;
+        return Next::stop();
+    }
+    json::array options = _display_options(node);
+    if (skip_mode && rec::text(node, "choice_type") == QLatin1String("cosmetic")) {
+        for (const auto& o : options) {
+            if (!rec::flag(o.get_object(), "disabled")) return _choose_option(o.get_object(), task.node_id, task.generation);
+        }
+    }
+    if (options.empty()) return _go_next(node, QStringLiteral("fallback_next"));
+    _apply_effects(effects_of(node));
+    if (_stale(task)) return Next::stop();
+    _presented = Presented{task.node_id, task.generation, options};
+    emit choice_presented(_active_dialogue_id, options);
+    return Next::stop();
+}
+
+void DialogueManager::choose(int option_index) {
+    if (_active_dialogue.empty()) return;
+    const json::object* node = _node(_active_node_id);
+    if (!node || rec::raw_text(*node, "type") != QLatin1String("choice")) return;
+    // The options are the ones the player was shown, not a list rebuilt after later effects.
+    if (!_presented || _presented->node_id != _active_node_id || _presented->generation != _generation) return;
+    if (option_index < 0 || size_t(option_index) >= _presented->options.size()) return;
+    const json::object option = _presented->options[size_t(option_index)].get_object();
+    if (rec::flag(option, "disabled")) return;
+    _drive(_choose_option(option, _active_node_id, _generation));
+}
+
+DialogueManager::Next DialogueManager::_handle_condition(Task& task) {
+    const bool result = evaluate_condition(rec::text(task.node, "condition"));
+    const QString branch = result ? QStringLiteral("true_next") : QStringLiteral("false_next");
+    emit condition_branch(_active_dialogue_id, branch);
+    if (_stale(task)) return Next::stop();
+    return _go_next(task.node, branch);
+}
+
+DialogueManager::Next DialogueManager::_handle_action(Task& task) {
+    _spy_location(task.node);
+    _apply_effects(effects_of(task.node));
+    if (_stale(task)) return Next::stop();
+    return _go_next(task.node);
+}
+
+DialogueManager::Next DialogueManager::_handle_status(Task& task) {
+    const json::object& node = task.node;
+    GameState* gs = Engine::game_state();
+    QString character = rec::text(node, "character_id");
+    if (character.isEmpty()) character = rec::text(rec::object(_active_dialogue, "meta"), "character");
+    const QString space = character.isEmpty() ? QStringLiteral("global") : character;
+    const QString prefix = QStringLiteral("relation:") + space + QChar(u':');
+
+    const QString layout_id = rec::text(node, "layout_id");
+    const json::array& bar_order = rec::array(node, "bar_order");
+    const json::array& bar_defs = rec::array(node, "bar_defs");
+    if (gs) {
+        auto register_defs = [&](const json::array& defs) {
+            for (const auto& d : defs) {
+                if (d.is_object() && !rec::text(d.get_object(), "id").isEmpty()) gs->register_relation_bar_def(space, d.get_object());
+            }
+        };
+        if (!layout_id.isEmpty() && (!bar_order.empty() || bar_defs.empty())) {
+            if (ContentLoader* cl = Engine::content_loader()) register_defs(rec::array(cl->get_bar_layout(layout_id), "bars"));
+        }
+        register_defs(bar_defs);
+        if (!bar_order.empty()) {
+            gs->set_variable(prefix + QStringLiteral("bar_order"), bar_order);
+        } else if (!bar_defs.empty()) {
+            json::array ids;
+            for (const auto& d : bar_defs) {
+                if (!d.is_object()) continue;
+                const QString id = rec::text(d.get_object(), "id");
+                if (!id.isEmpty()) ids.emplace_back(json::string(rec::str(id)));
+            }
+            if (!ids.empty()) gs->set_variable(prefix + QStringLiteral("bar_order"), ids);
+        }
+        for (const auto& kv : rec::object(node, "bars")) gs->set_variable(prefix + rec::qs(kv.key()), kv.value());
+        if (!character.isEmpty()) {
+            const QString c = QStringLiteral("relation:") + character + QChar(u':');
+            const QString relation = rec::text(node, "relation");
+            const QString text = rec::text(node, "text");
+            const QString image = rec::text(node, "image");
+            if (!relation.isEmpty()) gs->set_variable(c + QStringLiteral("relation"), jtext(relation));
+            if (!text.isEmpty()) gs->set_variable(c + QStringLiteral("desc"), jtext(text));
+            if (!image.isEmpty()) gs->set_variable(c + QStringLiteral("image"), jtext(image));
+        }
+    }
+    if (_stale(task)) return Next::stop();
+    json::object status;
+    const json::value* image = rec::find(node, "image");
+    status["image"] = image ? *image : json::value(json::string());
+    status["relation"] = rec::str(rec::text(node, "relation"));
+    status["bars"] = rec::object(node, "bars");
+    status["text"] = rec::str(rec::raw_text(node, "text"));
+    emit status_update(_active_dialogue_id, task.node_id, status);
+    if (_stale(task)) return Next::stop();
+    return _go_next(node);
+}
+
+DialogueManager::Next DialogueManager::_effects_then_next_or_chain(Task& task) {
+    _apply_effects(effects_of(task.node));
+    if (_stale(task)) return Next::stop();
+    return _go_next_or_chain(task.node);
+}
+
+DialogueManager::Next DialogueManager::_show_after_delay(Task& task, double default_delay_s, NodeShown shown) {
+    if (task.stage == 0) {
+        if (_resume_skip_emit) {
+            _resume_skip_emit = false;
+            return _effects_then_next_or_chain(task);
+        }
+        task.stage = 1;
+        if (const qint64 ms = _effective_ms(delay_or(task.node, "delay", default_delay_s)); ms > 0) return Next::wait(ms);
+    }
+    emit (this->*shown)(_active_dialogue_id, task.node_id, task.node);
+    if (_stale(task)) return Next::stop();
+    return _effects_then_next_or_chain(task);
+}
+
+DialogueManager::Next DialogueManager::_handle_narration(Task& task) {
+    if (task.stage == 0) _spy_location(task.node);
+    return _show_after_delay(task, 2.5, &DialogueManager::narration_shown);
+}
+
+DialogueManager::Next DialogueManager::_handle_missed_call(Task& task) {
+    const json::object& node = task.node;
+    if (task.stage == 0) {
+        _spy_location(node);
+        const QString sender = rec::text(node, "sender");
+        const QString direction = text_or(node, "direction", QStringLiteral("in"));
+        bool invalid = sender.isEmpty() && direction != QLatin1String("out");
+        if (!invalid && !sender.isEmpty()) {
+            if (ContentLoader* cl = Engine::content_loader()) invalid = cl->load_character(sender).empty();
+        }
+        if (invalid) {
+            _resume_skip_emit = false;
+            qWarning("DialogueManager: missed_call sin sender válido: %s", qUtf8Printable(task.node_id));
+            return _go_next(node);
+        }
+        _track_story_time(node);
+        if (_stale(task)) return Next::stop();
+    }
+    return _show_after_delay(task, 1.2, &DialogueManager::missed_call_shown);
+}
+
+DialogueManager::Next DialogueManager::_handle_vn(Task& task) {
+    _apply_effects(effects_of(task.node));
+    if (_stale(task)) return Next::stop();
+    emit vn_requested(_active_dialogue_id, task.node_id, task.node);
+    return Next::stop();
+}
+
+void DialogueManager::resume_after_vn(const QString& next_node_id) {
+    if (_active_dialogue.empty()) return;
+    const QString next = next_node_id.trimmed();
+    if (!next.isEmpty() && _node(next)) {
+        _drive(Next::enter(next));
+        return;
+    }
+    end_dialogue(false);
+}
+
+DialogueManager::Next DialogueManager::_handle_pause(Task& task) {
+    const json::object& node = task.node;
+    if (_resume_skip_emit) {
+        _resume_skip_emit = false;
+        return _next_or_end(node, false);
+    }
+    _apply_effects(effects_of(node));
+    if (_stale(task)) return Next::stop();
+    const QString chained = rec::text(node, "dialogue_id");
+    if (!chained.isEmpty()) return Next::chain(chained, false);
+    end_dialogue(false);
+    return Next::stop();
+}
+
+DialogueManager::Next DialogueManager::_handle_portal(Task& task) {
+    const json::object& node = task.node;
+    const QString target = rec::text(node, "chat");
+    const QString start = rec::text(node, "node");
+    const QString preview = rec::text(node, "preview");
+    if (target.isEmpty()) {
+        qWarning("DialogueManager: portal node without chat (chat vacio)");
+    } else if (target == _active_dialogue_id) {
+        qWarning("DialogueManager: portal node apunta al mismo chat activo (%s)", qUtf8Printable(target));
+    } else {
+        const bool visible = _hooks.is_chat_visible && _hooks.is_chat_visible(target);
+        if (!visible) {
+            ContentLoader* cl = Engine::content_loader();
+            const json::object data = cl ? cl->load_dialogue(target) : json::object();
+            if (data.empty()) {
+                qWarning("DialogueManager: portal destino no encontrado: %s", qUtf8Printable(target));
+            } else {
+                GameState* gs = Engine::game_state();
+                if (gs && !start.isEmpty() && rec::object(data, "nodes").contains(rec::str(start)) &&
+                    gs->get_completed_node_ids(target).isEmpty()) {
+                    gs->set_variable(QStringLiteral("portal_start_node:") + target, jtext(start));
+                }
+                if (_hooks.unlock_dialogue) {
+                    _hooks.unlock_dialogue(target, false, false, preview);
+                } else {
+                    _unhandled(QStringLiteral("unlock_dialogue"), target, node);
+                }
+            }
+        }
+    }
+    if (_stale(task)) return Next::stop();
+    return _next_or_end(node, false);
+}
+
+// ------------------------------------------------------------------ history and rewinds
+
+void DialogueManager::_rewind_with(const json::object& checkpoint) {
+    if (checkpoint.empty() || rec::text(checkpoint, "dialogue") != _active_dialogue_id || _active_dialogue_id.isEmpty()) {
+        end_dialogue();
+        return;
+    }
+    const QString node_id = rec::text(checkpoint, "node");
+    _bump_generation();
+    const quint64 gen = _generation;
+    emit rewound(_active_dialogue_id, node_id);
+    if (gen != _generation) return;
+    _drive(Next::enter(node_id));
+}
+
+void DialogueManager::rewind() {
+    GameState* gs = Engine::game_state();
+    _rewind_with(gs ? gs->rewind_last_checkpoint() : json::object());
+}
+
+void DialogueManager::rewind_to(int index) {
+    GameState* gs = Engine::game_state();
+    _rewind_with(gs ? gs->rewind_to_checkpoint(index) : json::object());
+}
+
+void DialogueManager::_step_back_to(int history_index) {
+    _bump_generation();
+    _node_history.resize(history_index + 1);
+    const NodeHistoryEntry entry = _node_history.last();
+    if (GameState* gs = Engine::game_state()) {
+        gs->_restore_variables(entry.variables);
+        gs->set_game_time(entry.game_time, false, entry.narrative_day);
+    }
+    const quint64 gen = _generation;
+    emit rewound(_active_dialogue_id, entry.node_id);
+    if (gen != _generation) return;
+    _skip_next_history = true;
+    _drive(Next::enter(entry.node_id));
+}
+
+void DialogueManager::rewind_one() {
+    if (_node_history.size() <= 1) return;
+    _step_back_to(int(_node_history.size()) - 2);
+}
+
+void DialogueManager::rewind_to_node(const QString& node_id) {
+    for (int i = 0; i < _node_history.size(); ++i) {
+        if (_node_history[i].node_id == node_id) {
+            _step_back_to(i);
+            return;
+        }
+    }
+}
+
+void DialogueManager::jump_to_node(const QString& node_id) {
+    if (_active_dialogue.empty() || !_node(node_id)) return;
+    _bump_generation();
+    NodeHistoryEntry entry;
+    entry.node_id = node_id;
+    if (GameState* gs = Engine::game_state()) {
+        entry.variables = rec::object(gs->get_current_data(), "variables");
+        entry.game_time = gs->current_game_time;
+        entry.narrative_day = gs->get_narrative_day();
+    }
+    _node_history = {entry};
+    _skip_next_history = true;
+    _drive(Next::enter(node_id));
+}
+
+// ------------------------------------------------------------------ conditions and effects
+
+bool DialogueManager::evaluate_condition(const QString& condition) const {
+    GameState* gs = Engine::game_state();
+    return StoryRules::evaluate_condition(condition, [gs](const QString& key) -> std::optional<json::value> {
+        if (!gs) return std::nullopt;
+        static const json::value unset = json::string("\x01unset\x01");
+        json::value v = gs->get_variable(key, unset);
+        if (v.is_string() && v == unset) return std::nullopt;
+        return v;
+    });
+}
+
+QString DialogueManager::get_entry_node(const json::object& dialogue) { return StoryRules::entry_node(dialogue); }
+
+json::array DialogueManager::get_checkpoints() const {
+    GameState* gs = Engine::game_state();
+    return gs ? gs->get_checkpoints() : json::array();
+}
+
+void DialogueManager::apply_effects(const json::value& effects) { _apply_effects(effects); }
+
+void DialogueManager::_apply_effects(const json::value& effects) {
+    if (!effects.is_array()) return;
+    // A copy: an effect may replace the running file that holds this list.
+    const json::array list = effects.get_array();
+    for (const auto& e : list) {
+        if (!e.is_object()) continue;
+        const json::object& effect = e.get_object();
+        const QString action = rec::text(effect, "action");
+        GameState* gs = Engine::game_state();
+        if (action == QLatin1String("set_flag")) {
+            const QString key = rec::text(effect, "key");
+            if (key.isEmpty() || !gs) continue;
+            const json::value* value = rec::find(effect, "value");
+            gs->set_variable(key, value ? *value : json::value(true));
+        } else if (action == QLatin1String("set_global_offset")) {
+            const QString app = rec::text(effect, "app");
+            if (app.isEmpty() || !gs) continue;
+            gs->set_global_offset(app, rec::integer(effect, "offset", 0));
+        } else if (action == QLatin1String("trigger_event")) {
+            _trigger_event(effect);
+        }
+    }
+}
+
+void DialogueManager::_unhandled(const QString& event, const QString& target, const json::object& effect) {
+    emit effect_unhandled(event, target, effect);
+}
+
+void DialogueManager::_trigger_event(const json::object& effect) {
+    const QString event = rec::text(effect, "event");
+    const QString target = rec::text(effect, "target");
+    const bool interrupt = rec::flag(effect, "interrupt");
+    emit event_triggered(event, target);
+    GameState* gs = Engine::game_state();
+    auto set = [&](const char* prefix, const json::value& value) {
+        if (gs) gs->set_variable(QString::fromLatin1(prefix) + target, value);
+    };
+    auto call = [&](const std::function<void(const QString&)>& hook) {
+        if (hook) hook(target);
+        else _unhandled(event, target, effect);
+    };
+    if (event == QLatin1String("unlock_dialogue")) {
+        if (_hooks.unlock_dialogue) _hooks.unlock_dialogue(target, interrupt, false, QString());
+        else _unhandled(event, target, effect);
+    } else if (event == QLatin1String("unlock_forum")) {
+        set("forum_unlocked:", true);
+        call(_hooks.forum_trigger_post_unlock);
+    } else if (event == QLatin1String("unlock_forum_board")) {
+        set("forum_board_unlocked:", true);
+    } else if (event == QLatin1String("unlock_forum_post")) {
+        call(_hooks.forum_trigger_post_unlock);
+    } else if (event == QLatin1String("unlock_social")) {
+        set("social_unlocked:", true);
+    } else if (event == QLatin1String("unlock_social_post")) {
+        call(_hooks.social_unlock_post);
+    } else if (event == QLatin1String("unlock_social_story")) {
+        set("social_story_unlocked:", true);
+    } else if (event == QLatin1String("unlock_app")) {
+        const json::value* value = rec::find(effect, "value");
+        set("app_unlocked:", (value && !value->is_null()) ? *value : json::value(true));
+    } else if (event == QLatin1String("unlock_relation")) {
+        set("relation_unlocked:", true);
+    } else if (event == QLatin1String("unlock_email")) {
+        set("email_unlocked:", true);
+        call(_hooks.email_on_mail_unlocked);
+    } else if (event == QLatin1String("notify_email")) {
+        call(_hooks.email_notify);
+    } else if (event == QLatin1String("set_social_bio") || event == QLatin1String("set_social_display_name")) {
+        const json::value* value = rec::find(effect, "value");
+        json::object single;
+        single["action"] = rec::str(event);
+        single["account_id"] = rec::str(target);
+        single["value"] = (value && !value->is_null()) ? *value : json::value(json::string());
+        json::object context{{"account_id", rec::str(target)}, {"source", "dialogue"}};
+        if (_hooks.social_apply_effects) _hooks.social_apply_effects(json::array{single}, context);
+        else _unhandled(event, target, effect);
+    }
+}
