@@ -1,7 +1,7 @@
 #include "ui/push_banner.h"
 
 #include "core/i18n.h"
-#include "platform/sfx_player.h"
+#include "support/recording_audio_backend.h"
 #include "platform/widgets/transform_effect.h"
 #include "support/ui_env.h"
 #include "ui/cover_picture.h"
@@ -16,17 +16,6 @@
 
 namespace {
 
-// Counts the sounds started and ends each at once.
-class CountingOutput : public SfxOutput {
-public:
-    bool has_bus(const QString&) const override { return true; }
-    void start(SfxVoice* voice) override {
-        files << voice->file();
-        voice->finish();
-    }
-    QStringList files;
-};
-
 json::object record(const char* app, const char* item, const char* second, const char* title, const char* body) {
     json::object r;
     r["app_id"] = app;
@@ -40,7 +29,7 @@ json::object record(const char* app, const char* item, const char* second, const
 class PushBannerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SfxPlayer::set_output(&sounds);
+        audio = RecordingAudioBackend::install(*env.engine);
         env.roots.write_packaged("assets/free/global/sfx/notif_soft.ogg", "ogg");
         env.roots.write_packaged("data/translations/es.json", R"({"app.messaging": "Mensajes", "app.email": "Correo"})");
         env.roots.write_packaged("data/free/characters/vivav.json", R"({"display_name": "Vivav", "avatar": "asset:avatar_vivav"})");
@@ -54,7 +43,6 @@ protected:
         layer.resize(400, 700);
         layer.show();
     }
-    void TearDown() override { SfxPlayer::set_output(nullptr); }
 
     static void picture(const QString& path, Qt::GlobalColor colour) {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -73,7 +61,7 @@ protected:
     }
 
     UiEnv env;
-    CountingOutput sounds;
+    RecordingAudioBackend* audio = nullptr;
     QWidget layer;
 };
 
@@ -119,7 +107,8 @@ TEST_F(PushBannerTest, EntranceSlidesInPlaysThePopAndLeavesAfterFourAndAHalfSeco
     ASSERT_NE(fx, nullptr);
     EXPECT_DOUBLE_EQ(fx->opacity(), 0.0);
     EXPECT_EQ(fx->offset(), QPointF(0, -16));
-    EXPECT_EQ(sounds.files.size(), 1);
+    ASSERT_EQ(audio->one_shots.size(), 1);
+    EXPECT_TRUE(audio->one_shots.first().path.endsWith("global/sfx/notif_soft.ogg"));
     env.advance(110);
     EXPECT_NEAR(fx->opacity(), 0.5, 0.05);
     env.advance(120);
@@ -148,7 +137,7 @@ TEST_F(PushBannerTest, RefreshRestartsTheTimerAndIsRefusedOnceLeaving) {
     EXPECT_EQ(b->title_label()->text(), "Vivav 2");
     EXPECT_EQ(b->body_text(), "second");
     EXPECT_EQ(rec::text(b->notification_data(), "dialogue_id"), "d2");
-    EXPECT_EQ(sounds.files.size(), 1);  // no sound on a refresh
+    EXPECT_EQ(audio->one_shots.size(), 1);  // no sound on a refresh
     env.advance(4499);
     EXPECT_FALSE(b->is_exiting());  // 8.499 s after the entrance
     env.advance(1);
@@ -164,7 +153,7 @@ TEST_F(PushBannerTest, WithoutSlideItIsOpaqueAtOnceStillSoundsAndLeavesAtOnce) {
     QObject::connect(b, &PushBanner::banner_finished, [&finished] { ++finished; });
     b->play_entrance();
     EXPECT_DOUBLE_EQ(TransformEffect::find(b)->opacity(), 1.0);
-    EXPECT_EQ(sounds.files.size(), 1);
+    EXPECT_EQ(audio->one_shots.size(), 1);
     env.advance(4500);
     EXPECT_EQ(finished, 1);
     b->play_exit();  // a second exit changes nothing
