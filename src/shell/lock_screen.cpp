@@ -7,13 +7,13 @@
 #include "core/i18n.h"
 #include "core/notification_manager.h"
 #include "platform/clock.h"
-#include "platform/safe_path.h"
 #include "platform/widgets/color_rect.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "shell/shell_wallpaper.h"
+#include "ui/app_registry.h"
 #include "ui/cover_picture.h"
 #include "ui/external_links.h"
 #include "ui/motion_prefs.h"
@@ -24,7 +24,6 @@
 #include "ui/ui_text_scale.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +31,6 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSequentialAnimationGroup>
 #include <QTouchEvent>
 #include <QVBoxLayout>
@@ -88,11 +86,8 @@ QWidget* make_icon_box(QWidget* parent, const QPixmap& picture, int radius) {
 }
 
 QPixmap app_icon(const QString& app_id) {
-    Engine* engine = Engine::instance();
-    if (!engine || app_id.isEmpty() || !SafePath::is_safe_id(app_id)) return {};
-    const QString path = SafePath::join(engine->config().packaged_root,
-                                        QString::fromLatin1(LockScreen::APP_ICON_BASE) + app_id + QStringLiteral(".png"));
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return {};
+    const QString path = HomeAppsUtil::app_icon_path(app_id);
+    if (path.isEmpty()) return {};
     if (UiAssetCache* cache = UiAssetCache::instance()) return cache->image(path);
     return QPixmap(path);
 }

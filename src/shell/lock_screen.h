@@ -33,7 +33,6 @@ public:
     static constexpr int BODY_MAX_CHARS = 62;
     static constexpr int TOGGLE_HEIGHT_MS = 180;
     static constexpr const char* UNLOCKED_KEY = "phone_was_unlocked";
-    static constexpr const char* APP_ICON_BASE = "assets/free/global/ui/app_icons/";
 
     explicit LockScreen(QWidget* parent = nullptr);
     ~LockScreen() override;

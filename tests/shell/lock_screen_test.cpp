@@ -311,6 +311,20 @@ TEST(UpdateCardEarly, InformationHeldBeforeTheLockScreenExistsShowsAtOnce) {
     EXPECT_NE(lock_of(h)->list()->findChild<QWidget*>("UpdateCard"), nullptr);
 }
 
+TEST(UpdateCardEarly, TheCheckerAsksOnceTheShellHasBooted) {
+    ShellHarness h(QSize(420, 860), false, [](const TestRoots& roots) {
+        write_content(roots);
+        roots.write_packaged("project.ini", "[update_check]\nurl=http://127.0.0.1:9/manifest.json\n");
+    });
+    UpdateChecker* checker = Engine::update_checker();
+    EXPECT_EQ(checker->url(), "http://127.0.0.1:9/manifest.json");
+    h.advance(16);
+    EXPECT_TRUE(checker->is_subscribed());  // the shell exists (in the group phone_shell)
+    EXPECT_FALSE(checker->is_checking());
+    h.boot();
+    EXPECT_TRUE(checker->is_checking());
+}
+
 TEST_F(LockTest, HintPulsesOnlyWithFadeAnimations) {
     ASSERT_NE(lock->hint_animation(), nullptr);
     EXPECT_EQ(lock->hint_animation()->state(), QAbstractAnimation::Running);
