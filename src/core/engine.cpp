@@ -9,6 +9,7 @@
 #include "core/story_manager.h"
 #include "core/update_checker.h"
 #include "core/vn_manager.h"
+#include "platform/qt_audio_backend.h"
 #include "platform/user_preferences.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,7 @@ Engine::~Engine() {
     _notification_manager = nullptr;
     delete _content_loader;
     _content_loader = nullptr;
+    _shell_services = nullptr;
     auto& engines = live_engines();
     engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
     g_current = engines.empty() ? nullptr : engines.back();
@@ -113,4 +115,24 @@ QString Engine::default_user_root() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.phone-story");
     return dir;
+}
+
+// ---------------------------------------------------------------- seams
+
+AudioBackend* Engine::audio_backend() {
+    if (!g_current) return nullptr;
+    if (!g_current->_audio_backend) g_current->_audio_backend = std::make_unique<QtAudioBackend>();
+    return g_current->_audio_backend.get();
+}
+
+void Engine::set_audio_backend(std::unique_ptr<AudioBackend> backend) { _audio_backend = std::move(backend); }
+
+ShellServices* Engine::shell_services() {
+    if (!g_current || !g_current->_shell_services || g_current->_shell_owner.isNull()) return nullptr;
+    return g_current->_shell_services;
+}
+
+void Engine::set_shell_services(ShellServices* services, QObject* owner) {
+    _shell_services = owner ? services : nullptr;
+    _shell_owner = owner;
 }

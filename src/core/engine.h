@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class ContentLoader;
@@ -19,6 +20,8 @@ class SoundManager;
 class VNManager;
 class UpdateChecker;
 class UserPreferences;
+class AudioBackend;
+class ShellServices;
 
 struct EngineConfig {
     // Folder holding the packaged data/ and assets/.
@@ -66,6 +69,17 @@ public:
     static QString default_packaged_root();
     static QString default_user_root();
 
+    // ---- seams filled from outside the engine ----
+    // The audio output: a Qt Multimedia backend made on first use unless one was set
+    // (tests set a recording one). Null when there is no engine.
+    static AudioBackend* audio_backend();
+    void set_audio_backend(std::unique_ptr<AudioBackend> backend);
+    // What the phone shell tells the engine; null while no shell is registered or after the
+    // owner object is gone. The shell registers itself with itself as owner and clears the
+    // registration (nullptr) when it is torn down.
+    static ShellServices* shell_services();
+    void set_shell_services(ShellServices* services, QObject* owner);
+
 private:
     EngineConfig _config;
     Clock* _clock = nullptr;
@@ -81,4 +95,8 @@ private:
     SoundManager* _sound_manager = nullptr;
     VNManager* _vn_manager = nullptr;
     UpdateChecker* _update_checker = nullptr;
+
+    std::unique_ptr<AudioBackend> _audio_backend;
+    ShellServices* _shell_services = nullptr;
+    QPointer<QObject> _shell_owner;
 };
