@@ -18,22 +18,8 @@
 
 namespace {
 
-// Glyphs for the row's icons until the interface kit's icon registry draws them.
-QString glyph(const QString& icon) {
-    if (icon == QLatin1String("audio_play")) return QStringLiteral("\u25B6");
-    if (icon == QLatin1String("audio_pause")) return QStringLiteral("\u23F8");
-    if (icon == QLatin1String("audio_rewind")) return QStringLiteral("\u21BA");
-    if (icon == QLatin1String("audio_forward")) return QStringLiteral("\u21BB");
-    return {};
-}
-
 void set_icon(QPushButton* button, const QString& icon, int size_px) {
-    button->setProperty("icon_name", icon);
-    button->setProperty("icon_size", size_px);
-    button->setText(glyph(icon));
-    QFont font = button->font();
-    font.setPixelSize(size_px);
-    button->setFont(font);
+    OverlayFrame::set_icon(button, icon, size_px);
 }
 
 QPushButton* icon_button(const QString& name, QWidget* parent) {

@@ -123,8 +123,7 @@ MediaInspector::MediaInspector(QWidget* parent) : QWidget(parent) {
 
     _wallpaper_btn = new QPushButton(_header);
     _wallpaper_btn->setObjectName(QStringLiteral("WallpaperButton"));
-    _wallpaper_btn->setProperty("icon_name", QStringLiteral("wallpaper"));
-    _wallpaper_btn->setProperty("icon_size", 16);
+    OverlayFrame::set_icon(_wallpaper_btn, QStringLiteral("wallpaper"), 16);
     _wallpaper_btn->setFocusPolicy(Qt::NoFocus);
     _zoom_out = new QPushButton(QStringLiteral("\u2212"), _header);
     _zoom_out->setObjectName(QStringLiteral("ZoomOut"));
@@ -144,12 +143,14 @@ MediaInspector::MediaInspector(QWidget* parent) : QWidget(parent) {
     _scroll->setWidgetResizable(false);
     _scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     _scroll->setStyleSheet(QStringLiteral("#ImageScroll { background: transparent; }"));
-    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->viewport()->setObjectName(QStringLiteral("ImageViewport"));
+    _scroll->viewport()->setStyleSheet(QStringLiteral("#ImageViewport { background: transparent; }"));
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _texture = new PictureBox;
     _texture->setObjectName(QStringLiteral("ImageTexture"));
     _scroll->setWidget(_texture);
+    _texture->setAutoFillBackground(false);  // setWidget turns it on; the backdrop shows through
     _texture->hide();
     frame.vbox_layout->addWidget(_scroll, 1);
 

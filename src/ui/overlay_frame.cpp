@@ -4,6 +4,10 @@
 #include "core/i18n.h"
 
 #include <QEvent>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -98,6 +102,74 @@ void OverlayFrame::fill_host(QWidget* overlay, QWidget* host) {
     new HostFollower(overlay, host);
     overlay->show();
     overlay->raise();
+}
+
+namespace {
+
+const QColor kIconColour(242, 244, 248);
+
+QPainterPath triangle(double x, double y, double w, double h, bool right) {
+    QPainterPath path;
+    if (right) {
+        path.moveTo(x, y);
+        path.lineTo(x + w, y + h / 2);
+        path.lineTo(x, y + h);
+    } else {
+        path.moveTo(x + w, y);
+        path.lineTo(x, y + h / 2);
+        path.lineTo(x + w, y + h);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QPixmap draw_icon(const QString& icon, int px) {
+    const int scale = 2;  // drawn at twice the size for smooth edges
+    QPixmap pixmap(px * scale, px * scale);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kIconColour);
+    const double s = px;
+    if (icon == QLatin1String("audio_play")) {
+        p.drawPath(triangle(s * 0.22, s * 0.12, s * 0.64, s * 0.76, true));
+    } else if (icon == QLatin1String("audio_pause")) {
+        p.drawRoundedRect(QRectF(s * 0.2, s * 0.14, s * 0.2, s * 0.72), s * 0.05, s * 0.05);
+        p.drawRoundedRect(QRectF(s * 0.6, s * 0.14, s * 0.2, s * 0.72), s * 0.05, s * 0.05);
+    } else if (icon == QLatin1String("audio_rewind") || icon == QLatin1String("audio_forward")) {
+        const bool right = icon == QLatin1String("audio_forward");
+        p.drawPath(triangle(s * 0.06, s * 0.2, s * 0.44, s * 0.6, right));
+        p.drawPath(triangle(s * 0.5, s * 0.2, s * 0.44, s * 0.6, right));
+    } else if (icon == QLatin1String("wallpaper")) {
+        p.setPen(QPen(kIconColour, s * 0.1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(s * 0.08, s * 0.16, s * 0.84, s * 0.68), s * 0.1, s * 0.1);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kIconColour);
+        QPainterPath hills;
+        hills.moveTo(s * 0.16, s * 0.76);
+        hills.lineTo(s * 0.4, s * 0.46);
+        hills.lineTo(s * 0.56, s * 0.64);
+        hills.lineTo(s * 0.68, s * 0.52);
+        hills.lineTo(s * 0.84, s * 0.76);
+        hills.closeSubpath();
+        p.drawPath(hills);
+        p.drawEllipse(QPointF(s * 0.68, s * 0.32), s * 0.07, s * 0.07);
+    }
+    p.end();
+    pixmap.setDevicePixelRatio(scale);
+    return pixmap;
+}
+
+}  // namespace
+
+void OverlayFrame::set_icon(QPushButton* button, const QString& icon, int size_px) {
+    button->setProperty("icon_name", icon);
+    button->setProperty("icon_size", size_px);
+    button->setIcon(QIcon(draw_icon(icon, size_px)));
+    button->setIconSize(QSize(size_px, size_px));
 }
 
 QString OverlayFrame::text(const QString& key, const QString& fallback) {

@@ -38,4 +38,9 @@ struct OverlayFrame {
 
     // The current language's text for key, else the fallback.
     static QString text(const QString& key, const QString& fallback);
+
+    // Puts a drawn icon on a button (audio_play, audio_pause, audio_rewind, audio_forward,
+    // wallpaper) at size_px, and records its name and size in the properties icon_name and
+    // icon_size.
+    static void set_icon(QPushButton* button, const QString& icon, int size_px);
 };
