@@ -138,13 +138,15 @@ json::array to_array(const QStringList& list) {
     return out;
 }
 
-json::value parse(std::string_view text, std::string* error) {
+json::value parse(std::string_view text, std::string* error) { return parse(text, error, json::storage_ptr()); }
+
+json::value parse(std::string_view text, std::string* error, json::storage_ptr storage) {
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
         text.remove_prefix(3);
     }
     boost::system::error_code ec;
-    json::value v = json::parse(json::string_view(text.data(), text.size()), ec);
+    json::value v = json::parse(json::string_view(text.data(), text.size()), ec, std::move(storage));
     if (ec) {
         if (error) *error = ec.message();
         return nullptr;

@@ -57,6 +57,8 @@ json::array to_array(const QStringList& list);
 // Parses JSON text. A UTF-8 byte-order mark is stripped first; a repeated key keeps its
 // last value. On failure returns null and fills error.
 json::value parse(std::string_view text, std::string* error = nullptr);
+// The same, with the parsed value's memory taken from the given storage.
+json::value parse(std::string_view text, std::string* error, json::storage_ptr storage);
 // Parses and returns the top-level object, or an empty object (error filled) when the text
 // is not JSON or its top level is not an object.
 json::object parse_object(std::string_view text, std::string* error = nullptr);

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <optional>
+
 namespace {
 
 const QString kData = QStringLiteral("data/");
@@ -24,7 +26,12 @@ json::object absent_layer_record() {
     return json::object{{"protagonist_id", ""}, {"messages", json::array()}};
 }
 
-// Records handed out are independent of the cache.
+// An arena for a record parsed from, or copied from, a text of about that many bytes.
+std::unique_ptr<json::monotonic_resource> arena_for(size_t text_bytes) {
+    return std::make_unique<json::monotonic_resource>(std::max<size_t>(text_bytes * 2, 4096));
+}
+
+// Records handed out are independent of the cache (and of its arenas).
 json::object detached(const json::object& record) { return json::object(record, json::storage_ptr()); }
 
 void warn_refused(const QString& what) {
@@ -79,8 +86,11 @@ QString ContentLoader::source_language() const {
 
 QStringList ContentLoader::variant_languages() const {
     QStringList out;
+    // Before the language list is read (or without translations at all) the built-in list
+    // applies, so a "_en" file never passes for an id of its own.
     I18n* i18n = Engine::i18n();
-    const QStringList codes = i18n ? i18n->supported_codes() : QStringList{QStringLiteral("es"), QStringLiteral("en")};
+    QStringList codes = i18n ? i18n->supported_codes() : QStringList();
+    if (codes.isEmpty()) codes = QStringList{QStringLiteral("es"), QStringLiteral("en")};
     const QString source = source_language();
     for (const auto& code : codes) {
         if (!code.isEmpty() && code != source) out << code;
@@ -104,6 +114,46 @@ qint64 ContentLoader::file_time(const QString& path) {
     if (!info.exists()) return 0;
     return info.lastModified().toSecsSinceEpoch();
 }
+
+// ---------------------------------------------------------------- variant merge
+
+namespace {
+
+void merge_into(json::object& base, const json::object& variant);
+
+bool is_empty_text(const json::value& v) { return v.is_string() && v.get_string().empty(); }
+
+// Lists merge by index: objects recursively, "" keeps the base element, anything else replaces it.
+void merge_list_into(json::array& base, const json::array& variant) {
+    for (size_t i = 0; i < variant.size(); ++i) {
+        const json::value& v = variant[i];
+        if (i >= base.size()) {
+            base.push_back(v);
+        } else if (base[i].is_object() && v.is_object()) {
+            merge_into(base[i].get_object(), v.get_object());
+        } else if (!is_empty_text(v)) {
+            base[i] = v;
+        }
+    }
+}
+
+void merge_into(json::object& base, const json::object& variant) {
+    for (const auto& kv : variant) {
+        json::value* b = base.if_contains(kv.key());
+        const json::value& v = kv.value();
+        if (!b) {
+            base.emplace(kv.key(), v);  // added even when it is ""
+        } else if (b->is_object() && v.is_object()) {
+            merge_into(b->get_object(), v.get_object());
+        } else if (b->is_array() && v.is_array()) {
+            merge_list_into(b->get_array(), v.get_array());
+        } else if (!is_empty_text(v)) {
+            *b = v;
+        }
+    }
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- resolution
 
@@ -147,34 +197,49 @@ QString ContentLoader::resolve_path(const QString& relative, const QString& prot
     return {};
 }
 
-const json::object* ContentLoader::read_file(const QString& path) {
-    auto it = _files.find(path);
-    if (it != _files.end()) {
-        if (it->second.mtime != 0 && file_time(path) <= it->second.mtime) return &it->second.record;
-        _files.erase(it);
-    }
+std::optional<ContentLoader::Parsed> ContentLoader::parse_file(const QString& path, qint64* mtime, size_t* size) {
     const QFileInfo info(path);
     if (!info.exists()) {
         qWarning("ContentLoader: cannot open: %s", qUtf8Printable(path));
-        return nullptr;
+        return std::nullopt;
     }
     // The time is taken before the bytes, so a write during the read is seen by the next check.
-    const qint64 mtime = info.lastModified().toSecsSinceEpoch();
+    *mtime = info.lastModified().toSecsSinceEpoch();
     const QByteArray bytes = FileTextUtil::read_bytes(path, true);
+    *size = size_t(bytes.size());
     std::string error;
-    json::value v = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
+    auto arena = arena_for(size_t(bytes.size()));
+    json::value v = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error,
+                               json::storage_ptr(arena.get()));
     if (!error.empty()) {
         qWarning("ContentLoader: parse error in %s: %s", qUtf8Printable(path), error.c_str());
-        return nullptr;
+        return std::nullopt;
     }
     // A top level that is not an object is unreadable; an empty record is never cached.
-    if (!v.is_object() || v.get_object().empty()) return nullptr;
-    Entry entry;
-    entry.record = std::move(v.get_object());
-    entry.depends_on = path;
-    entry.mtime = mtime;
-    auto inserted = _files.insert_or_assign(path, std::move(entry));
-    return &inserted.first->second.record;
+    if (!v.is_object() || v.get_object().empty()) return std::nullopt;
+    // Records are move-constructed, never assigned, so they stay in their arena.
+    return Parsed{std::move(arena), std::move(v.get_object())};
+}
+
+const ContentLoader::Entry* ContentLoader::cached_file(const QString& path) {
+    auto it = _files.find(path);
+    if (it == _files.end()) return nullptr;
+    if (it->second.mtime != 0 && file_time(path) <= it->second.mtime) return &it->second;
+    _files.erase(it);
+    return nullptr;
+}
+
+const ContentLoader::Entry* ContentLoader::read_file(const QString& path) {
+    if (const Entry* cached = cached_file(path)) return cached;
+    qint64 mtime = 0;
+    size_t size = 0;
+    std::optional<Parsed> record = parse_file(path, &mtime, &size);
+    if (!record) return nullptr;
+    // Entries are always emplaced anew: assigning over one would copy between arenas.
+    _files.erase(path);
+    auto inserted = _files.emplace(path, Entry(std::move(*record), path, mtime));
+    inserted.first->second.bytes = size;
+    return &inserted.first->second;
 }
 
 bool ContentLoader::takes_variants(const QString& relative) {
@@ -182,90 +247,58 @@ bool ContentLoader::takes_variants(const QString& relative) {
            !relative.startsWith(QLatin1String("characters/"));
 }
 
-const json::object* ContentLoader::read_merged(const QString& base_path, const QString& relative,
-                                               const QString& protagonist, const QString& lang) {
+const ContentLoader::Entry* ContentLoader::read_merged(const QString& base_path, const QString& relative,
+                                                       const QString& protagonist, const QString& lang) {
     const QString key = base_path + QChar(u'\n') + lang;
     auto it = _merged.find(key);
     if (it != _merged.end()) {
-        if (it->second.mtime != 0 && file_time(base_path) <= it->second.mtime) {
-            if (!it->second.base_alone) return &it->second.record;
-            if (const json::object* base = read_file(base_path)) return base;
-        }
-        _merged.erase(key);
+        if (it->second.mtime != 0 && file_time(base_path) <= it->second.mtime) return &it->second;
+        _merged.erase(it);
     }
-    const qint64 base_time = file_time(base_path);
-    const json::object* base = read_file(base_path);
-    if (!base) return nullptr;  // nothing is cached under the merged key
+    // The merged record starts as the base record: a copy of the cached file entry when the
+    // base was read on its own before, else the base file parsed straight into the entry.
+    qint64 base_time = 0;
+    std::optional<Parsed> merged = [&]() -> std::optional<Parsed> {
+        if (const Entry* base = cached_file(base_path)) {
+            base_time = base->mtime;
+            auto arena = arena_for(base->bytes);
+            json::object copy(base->record(), json::storage_ptr(arena.get()));
+            return Parsed{std::move(arena), std::move(copy)};
+        }
+        size_t size = 0;
+        return parse_file(base_path, &base_time, &size);
+    }();
+    if (!merged) return nullptr;  // nothing is cached under the merged key
 
-    Entry entry;
-    entry.depends_on = base_path;
-    entry.mtime = base_time;
     const QString variant_rel = relative.left(relative.size() - kJson.size()) + QChar(u'_') + lang + kJson;
     const QString variant_path = resolve_path(variant_rel, protagonist, false);
-    const json::object* variant = variant_path.isEmpty() ? nullptr : read_file(variant_path);
-    if (variant) {
-        entry.variant = variant_path;
-        entry.record = merge_variant(*base, *variant);
-    } else {
-        entry.base_alone = true;
-    }
-    auto inserted = _merged.insert_or_assign(key, std::move(entry));
-    return inserted.first->second.base_alone ? base : &inserted.first->second.record;
+    const Entry* variant = variant_path.isEmpty() ? nullptr : read_file(variant_path);
+    // Without a usable variant the entry holds the base record itself.
+    if (variant) merge_into(merged->record, variant->record());
+    Entry entry(std::move(*merged), base_path, base_time);
+    if (variant) entry.variant = variant_path;
+    auto inserted = _merged.emplace(key, std::move(entry));
+    return &inserted.first->second;
+}
+
+ContentLoader::SharedRecord ContentLoader::shared_of(const Entry* entry) {
+    if (!entry) return SharedRecord(std::shared_ptr<const void>(), &rec::empty_object());
+    return SharedRecord(entry->data, &entry->data->record);
+}
+
+ContentLoader::SharedRecord ContentLoader::load_json_shared(const QString& relative, const QString& protagonist,
+                                                            bool warn_if_missing) {
+    const QString base_path = resolve_path(relative, protagonist, warn_if_missing);
+    if (base_path.isEmpty()) return shared_of(nullptr);
+    const QString r = clean_relative(relative);
+    const QString lang = current_language();
+    if (lang == source_language() || !takes_variants(r)) return shared_of(read_file(base_path));
+    return shared_of(read_merged(base_path, r, protagonist.trimmed(), lang));
 }
 
 json::object ContentLoader::load_json(const QString& relative, const QString& protagonist, bool warn_if_missing) {
-    const QString base_path = resolve_path(relative, protagonist, warn_if_missing);
-    if (base_path.isEmpty()) return {};
-    const QString r = clean_relative(relative);
-    const QString lang = current_language();
-    const json::object* record = nullptr;
-    if (lang == source_language() || !takes_variants(r)) {
-        record = read_file(base_path);
-    } else {
-        record = read_merged(base_path, r, protagonist.trimmed(), lang);
-    }
-    return record ? detached(*record) : json::object();
+    return detached(*load_json_shared(relative, protagonist, warn_if_missing));
 }
-
-// ---------------------------------------------------------------- variant merge
-
-namespace {
-
-void merge_into(json::object& base, const json::object& variant);
-
-bool is_empty_text(const json::value& v) { return v.is_string() && v.get_string().empty(); }
-
-// Lists merge by index: objects recursively, "" keeps the base element, anything else replaces it.
-void merge_list_into(json::array& base, const json::array& variant) {
-    for (size_t i = 0; i < variant.size(); ++i) {
-        const json::value& v = variant[i];
-        if (i >= base.size()) {
-            base.push_back(v);
-        } else if (base[i].is_object() && v.is_object()) {
-            merge_into(base[i].get_object(), v.get_object());
-        } else if (!is_empty_text(v)) {
-            base[i] = v;
-        }
-    }
-}
-
-void merge_into(json::object& base, const json::object& variant) {
-    for (const auto& kv : variant) {
-        json::value* b = base.if_contains(kv.key());
-        const json::value& v = kv.value();
-        if (!b) {
-            base.emplace(kv.key(), v);  // added even when it is ""
-        } else if (b->is_object() && v.is_object()) {
-            merge_into(b->get_object(), v.get_object());
-        } else if (b->is_array() && v.is_array()) {
-            merge_list_into(b->get_array(), v.get_array());
-        } else if (!is_empty_text(v)) {
-            *b = v;
-        }
-    }
-}
-
-}  // namespace
 
 json::object ContentLoader::merge_variant(const json::object& base, const json::object& variant) {
     json::object out = detached(base);
@@ -335,8 +368,12 @@ json::object ContentLoader::load_character(const QString& character_id, const QS
 }
 
 json::object ContentLoader::load_dialogue(const QString& dialogue_id, const QString& protagonist) {
+    return detached(*load_dialogue_shared(dialogue_id, protagonist));
+}
+
+ContentLoader::SharedRecord ContentLoader::load_dialogue_shared(const QString& dialogue_id, const QString& protagonist) {
     const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
-    return load_json(dialogue_id.trimmed() + kJson, p, true);
+    return load_json_shared(dialogue_id.trimmed() + kJson, p, true);
 }
 
 json::object ContentLoader::load_vn(const QString& scene_id, const QString& protagonist) {
@@ -430,8 +467,8 @@ json::object ContentLoader::layer_read(const QString& relative, const QString& l
     }
     const QString path = try_path(kData + layer + QChar(u'/') + r);
     if (path.isEmpty()) return absent_layer_record();
-    const json::object* record = read_file(path);
-    return record ? detached(*record) : json::object();
+    const Entry* entry = read_file(path);
+    return entry ? detached(entry->record()) : json::object();
 }
 
 json::object ContentLoader::load_asset_manifest_tier(const QString& layer) {

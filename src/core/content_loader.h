@@ -3,19 +3,23 @@
 #include "content/json_record.h"
 
 #include <QHash>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 // Reads the story content: JSON files in two layers (data/premium above data/free), each with
 // shared files and per-protagonist folders under povs/, every path first looked up in the
 // per-user override folder. Records are cached per file (and per language for merged
-// language variants) and handed out as values. Every 2.0 s the cached files' modification
-// times are compared and content_changed is emitted when one changed.
+// language variants) and handed out as values (copies) or as read-only shared handles. Ids and
+// paths that would leave the content folders are refused with a warning and count as not
+// found. Every 2.0 s the cached files' modification times are compared and content_changed
+// is emitted when one changed.
 class ContentLoader : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +39,13 @@ public:
     // ---- resolution and reading ----
     QString resolve_path(const QString& relative, const QString& protagonist = {}, bool warn_if_missing = true);
     json::object load_json(const QString& relative, const QString& protagonist = {}, bool warn_if_missing = true);
+
+    // The same records without a copy, for callers that only read them: a read-only handle
+    // (never null; an empty record when nothing loads) that stays valid after the cache drops
+    // or reloads the entry. load_json and load_dialogue return copies of these.
+    using SharedRecord = std::shared_ptr<const json::object>;
+    SharedRecord load_json_shared(const QString& relative, const QString& protagonist = {}, bool warn_if_missing = true);
+    SharedRecord load_dialogue_shared(const QString& dialogue_id, const QString& protagonist = {});
 
     // ---- loaders of named files (protagonist "" means the current protagonist) ----
     json::object load_character(const QString& character_id, const QString& protagonist = {});
@@ -97,13 +108,23 @@ signals:
     void content_changed();
 
 private:
-    // A parsed file, or a base record with its language variant merged over it.
-    struct Entry {
+    // A parsed record in an arena of its own: parsing, merging and dropping it cost a few
+    // block allocations instead of one per value. The record is destroyed before its arena.
+    struct Parsed {
+        std::unique_ptr<json::monotonic_resource> arena;
         json::object record;
-        bool base_alone = false;  // merged entry without a usable variant: the base file's record
-        QString depends_on;       // the file whose time is remembered
-        QString variant;          // merged entries: the variant file merged in, if any
-        qint64 mtime = 0;         // whole seconds; 0 once forgotten
+    };
+    // A parsed file, or a base record with its language variant merged over it.
+    // Handles given out by the shared loaders keep the parsed record alive after the entry goes.
+    struct Entry {
+        Entry(Parsed&& parsed, QString file, qint64 time)
+            : data(std::make_shared<const Parsed>(std::move(parsed))), depends_on(std::move(file)), mtime(time) {}
+        const json::object& record() const { return data->record; }
+        std::shared_ptr<const Parsed> data;
+        QString depends_on;  // the file whose time is remembered
+        QString variant;     // merged entries: the variant file merged in, if any
+        size_t bytes = 0;    // file entries: the size of the text parsed
+        qint64 mtime = 0;    // whole seconds; 0 once forgotten
     };
 
     QString current_protagonist() const;
@@ -116,9 +137,14 @@ private:
 
     QString clean_relative(const QString& relative) const;
     QString try_path(const QString& layer_relative) const;
-    const json::object* read_file(const QString& path);
-    const json::object* read_merged(const QString& base_path, const QString& relative, const QString& protagonist,
-                                    const QString& lang);
+    // Reads and parses one file (with its warnings) without touching the cache.
+    std::optional<Parsed> parse_file(const QString& path, qint64* mtime, size_t* size);
+    // The file entry of a path while its file is unchanged, else null (a stale entry is dropped).
+    const Entry* cached_file(const QString& path);
+    const Entry* read_file(const QString& path);
+    const Entry* read_merged(const QString& base_path, const QString& relative, const QString& protagonist,
+                             const QString& lang);
+    static SharedRecord shared_of(const Entry* entry);
     json::object layer_read(const QString& relative, const QString& layer);
     bool layer_file_exists(const QString& relative, const QString& layer) const;
     void scan_folder(const QString& folder, QStringList& out, QSet<QString>& seen) const;

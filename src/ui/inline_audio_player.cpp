@@ -58,9 +58,9 @@ void InlineAudioPlayer::build() {
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral(
         "#InlineAudioPlayer { background: rgba(255, 255, 255, 20); border-radius: 10px; }"
-        "#InlineAudioPlayer QPushButton { color: #F2F4F8; background: transparent; border: none; padding: 0; }"
-        "#InlineAudioPlayer QPushButton:pressed { background: rgba(255, 255, 255, 40); border-radius: 17px; }"
-        "#TimeLabel { color: #C9CED8; font-size: 12px; }"
+        "#InlineAudioPlayer QPushButton { color: #E8E8F0; background: transparent; border: none; padding: 0; }"
+        "#InlineAudioPlayer QPushButton:pressed { background: rgba(108, 99, 255, 46); border-radius: 17px; }"
+        "#TimeLabel { color: #8888A8; font-size: 12px; }"
         "#MissingPanel { background: rgba(97, 18, 18, 255); border: 2px solid rgba(242, 56, 46, 255);"
         " border-radius: 8px; }"
         "#MissingLabel { color: rgb(255, 128, 115); font-size: 12px; }"));

@@ -5,10 +5,9 @@
 #include "core/engine.h"
 #include "core/engine_attachment.h"
 #include "core/i18n.h"
-#include "core/sound_manager.h"
 #include "ui/audio_inspector.h"
 #include "ui/overlay_frame.h"
-#include "ui/picture_box.h"
+#include "ui/ui_icons_util.h"
 #include "ui/video_view.h"
 
 #include <QFileInfo>
@@ -123,7 +122,8 @@ MediaInspector::MediaInspector(QWidget* parent) : QWidget(parent) {
 
     _wallpaper_btn = new QPushButton(_header);
     _wallpaper_btn->setObjectName(QStringLiteral("WallpaperButton"));
-    OverlayFrame::set_icon(_wallpaper_btn, QStringLiteral("wallpaper"), 16);
+    _wallpaper_btn->setProperty("icon_name", QStringLiteral("wallpaper"));
+    _wallpaper_btn->setProperty("icon_size", 16);
     _wallpaper_btn->setFocusPolicy(Qt::NoFocus);
     _zoom_out = new QPushButton(QStringLiteral("\u2212"), _header);
     _zoom_out->setObjectName(QStringLiteral("ZoomOut"));
@@ -238,13 +238,13 @@ void MediaInspector::show_picture() {
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QImage image = AssetContent::load_texture(_media_ref);
     if (!image.isNull()) {
-        _texture->set_image(image);
+        _texture->set_pixmap(QPixmap::fromImage(image));
         _texture->show();
         set_zoom_buttons_visible(true);
         fit_picture();
         return;
     }
-    _texture->set_image({});
+    _texture->set_pixmap({});
     _texture->hide();
     _fit_pending = false;
     set_zoom_buttons_visible(false);
@@ -252,7 +252,7 @@ void MediaInspector::show_picture() {
 }
 
 void MediaInspector::show_video() {
-    _texture->set_image({});
+    _texture->set_pixmap({});
     _texture->hide();
     _fit_pending = false;
     set_zoom_buttons_visible(false);
@@ -308,14 +308,14 @@ void MediaInspector::refresh_wallpaper_button() {
                                                        QStringLiteral("Fondo actualizado"))
                                   : OverlayFrame::text(QStringLiteral("gallery.set_wallpaper"),
                                                        QStringLiteral("Usar como fondo"));
-    _wallpaper_btn->setText(label);
+    // The icon-and-label button also plays the interface click on every press.
+    UiIconsUtil::apply_icon_label_button(_wallpaper_btn, QStringLiteral("wallpaper"), label, 16);
     const int width = std::max(WALLPAPER_MIN_WIDTH, int(std::ceil(WALLPAPER_PX_PER_CHAR * label.size())));
     _wallpaper_btn->setMinimumSize(width, WALLPAPER_HEIGHT);
     _wallpaper_btn->show();
 }
 
 void MediaInspector::on_wallpaper_pressed() {
-    if (SoundManager* sounds = Engine::sound_manager()) sounds->play_ui_click();
     if (_asset_id.isEmpty()) return;
     GalleryContent::set_wallpaper(_asset_id);
     refresh_wallpaper_button();
@@ -355,7 +355,7 @@ void MediaInspector::swipe(const QPointF& start, const QPointF& end) {
 // ---------------------------------------------------------------- fitting and zoom
 
 void MediaInspector::fit_picture() {
-    if (!_texture->has_image()) return;
+    if (_texture->pixmap().isNull()) return;
     _fit_pending = true;
     schedule_fit_try();
 }
@@ -376,7 +376,7 @@ void MediaInspector::schedule_fit_try() {
 
 bool MediaInspector::try_fit() {
     const QSize area = _scroll->viewport()->size();
-    const QSize picture = _texture->image().size();
+    const QSize picture = _texture->pixmap().size();
     if (area.width() < MIN_FIT_AREA || area.height() < MIN_FIT_AREA || picture.width() < 1 || picture.height() < 1) {
         return false;
     }
@@ -411,7 +411,7 @@ void MediaInspector::zoom_about(double factor, const QPointF& focal) {
     const double new_zoom = std::clamp(old_zoom * factor, PINCH_ZOOM_MIN, PINCH_ZOOM_MAX);
     if (new_zoom == old_zoom) return;
     _zoom = new_zoom;
-    if (!_texture->has_image()) return;
+    if (_texture->pixmap().isNull()) return;
     const double r = old_zoom == 0.0 ? 1.0 : new_zoom / old_zoom;
     fit_picture();
     auto correct = [this, r, focal, new_zoom] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/json_record.h"
+#include "platform/widgets/picture_box.h"
 #include "ui/video_view.h"
 
 #include <QHash>
@@ -13,7 +14,6 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTouchEvent;
-class PictureBox;
 
 // The full-screen viewer in which the apps open a picture, a video or a sound the player
 // taps. It lies over the phone in the shell's MediaOverlayLayer, shows the media with an

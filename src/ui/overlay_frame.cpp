@@ -3,11 +3,10 @@
 #include "core/engine.h"
 #include "core/i18n.h"
 
+#include "ui/phone_theme_util.h"
+#include "ui/ui_icons_util.h"
+
 #include <QEvent>
-#include <QIcon>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -47,11 +46,18 @@ OverlayFrame OverlayFrame::build(QWidget* root) {
     f.overlay = new QWidget(root);
     f.overlay->setObjectName(QStringLiteral("Overlay"));
     f.overlay->setAttribute(Qt::WA_StyledBackground);
-    f.overlay->setStyleSheet(QStringLiteral("#Overlay { background: rgba(6, 8, 12, 235); }"
-                                            "QLabel { color: #F2F4F8; }"
-                                            "QPushButton { color: #F2F4F8; background: rgba(255, 255, 255, 28);"
-                                            " border: none; border-radius: 8px; padding: 6px 12px; font-size: 14px; }"
-                                            "QPushButton:pressed { background: rgba(255, 255, 255, 60); }"));
+    QColor backdrop = PhoneThemeUtil::COLOR_BG_DEEP;
+    backdrop.setAlphaF(0.94);
+    f.overlay->setStyleSheet(
+        QStringLiteral("#Overlay { background: %1; }"
+                       "QLabel { color: %2; }"
+                       "QPushButton { color: %2; background: %3; border: 1px solid %4; border-radius: %5px;"
+                       " padding: 6px 12px; font-size: 14px; }"
+                       "QPushButton:pressed { background: %6; }")
+            .arg(css(backdrop), css(PhoneThemeUtil::COLOR_TEXT), css(PhoneThemeUtil::COLOR_BG_ELEVATED),
+                 css(PhoneThemeUtil::COLOR_BORDER))
+            .arg(PhoneThemeUtil::RADIUS_SM)
+            .arg(css(PhoneThemeUtil::COLOR_ACCENT_SOFT)));
     root_layout->addWidget(f.overlay);
 
     auto* overlay_layout = new QVBoxLayout(f.overlay);
@@ -104,72 +110,14 @@ void OverlayFrame::fill_host(QWidget* overlay, QWidget* host) {
     overlay->raise();
 }
 
-namespace {
-
-const QColor kIconColour(242, 244, 248);
-
-QPainterPath triangle(double x, double y, double w, double h, bool right) {
-    QPainterPath path;
-    if (right) {
-        path.moveTo(x, y);
-        path.lineTo(x + w, y + h / 2);
-        path.lineTo(x, y + h);
-    } else {
-        path.moveTo(x + w, y);
-        path.lineTo(x, y + h / 2);
-        path.lineTo(x + w, y + h);
-    }
-    path.closeSubpath();
-    return path;
-}
-
-QPixmap draw_icon(const QString& icon, int px) {
-    const int scale = 2;  // drawn at twice the size for smooth edges
-    QPixmap pixmap(px * scale, px * scale);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kIconColour);
-    const double s = px;
-    if (icon == QLatin1String("audio_play")) {
-        p.drawPath(triangle(s * 0.22, s * 0.12, s * 0.64, s * 0.76, true));
-    } else if (icon == QLatin1String("audio_pause")) {
-        p.drawRoundedRect(QRectF(s * 0.2, s * 0.14, s * 0.2, s * 0.72), s * 0.05, s * 0.05);
-        p.drawRoundedRect(QRectF(s * 0.6, s * 0.14, s * 0.2, s * 0.72), s * 0.05, s * 0.05);
-    } else if (icon == QLatin1String("audio_rewind") || icon == QLatin1String("audio_forward")) {
-        const bool right = icon == QLatin1String("audio_forward");
-        p.drawPath(triangle(s * 0.06, s * 0.2, s * 0.44, s * 0.6, right));
-        p.drawPath(triangle(s * 0.5, s * 0.2, s * 0.44, s * 0.6, right));
-    } else if (icon == QLatin1String("wallpaper")) {
-        p.setPen(QPen(kIconColour, s * 0.1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(s * 0.08, s * 0.16, s * 0.84, s * 0.68), s * 0.1, s * 0.1);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kIconColour);
-        QPainterPath hills;
-        hills.moveTo(s * 0.16, s * 0.76);
-        hills.lineTo(s * 0.4, s * 0.46);
-        hills.lineTo(s * 0.56, s * 0.64);
-        hills.lineTo(s * 0.68, s * 0.52);
-        hills.lineTo(s * 0.84, s * 0.76);
-        hills.closeSubpath();
-        p.drawPath(hills);
-        p.drawEllipse(QPointF(s * 0.68, s * 0.32), s * 0.07, s * 0.07);
-    }
-    p.end();
-    pixmap.setDevicePixelRatio(scale);
-    return pixmap;
-}
-
-}  // namespace
-
 void OverlayFrame::set_icon(QPushButton* button, const QString& icon, int size_px) {
     button->setProperty("icon_name", icon);
     button->setProperty("icon_size", size_px);
-    button->setIcon(QIcon(draw_icon(icon, size_px)));
-    button->setIconSize(QSize(size_px, size_px));
+    UiIconsUtil::apply_button_icon(button, icon, size_px);
+}
+
+QString OverlayFrame::css(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
 QString OverlayFrame::text(const QString& key, const QString& fallback) {

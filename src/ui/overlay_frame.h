@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/app_safe_area_util.h"
+
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -14,9 +17,9 @@ class QVBoxLayout;
 // navigation bar) / VBox (a vertical box) holding Header (a row of buttons, CloseButton
 // first) and, below it, whatever the overlay adds.
 struct OverlayFrame {
-    // Status-bar inset 26 + 6 and navigation-bar inset 44 + 8.
-    static constexpr int TOP_MARGIN = 32;
-    static constexpr int BOTTOM_MARGIN = 52;
+    // 6 px below the status bar and 8 px above the navigation bar.
+    static constexpr int TOP_MARGIN = AppSafeAreaUtil::TOP_INSET + 6;
+    static constexpr int BOTTOM_MARGIN = AppSafeAreaUtil::BOTTOM_NAV_INSET + 8;
     static constexpr int SIDE_MARGIN = 12;
 
     QWidget* overlay = nullptr;
@@ -39,8 +42,9 @@ struct OverlayFrame {
     // The current language's text for key, else the fallback.
     static QString text(const QString& key, const QString& fallback);
 
-    // Puts a drawn icon on a button (audio_play, audio_pause, audio_rewind, audio_forward,
-    // wallpaper) at size_px, and records its name and size in the properties icon_name and
-    // icon_size.
+    // Puts the registry's icon on a button (its glyph where there is no picture) and records
+    // its id and size in the properties icon_name and icon_size.
     static void set_icon(QPushButton* button, const QString& icon, int size_px);
+    // rgba() text of a colour for style sheets.
+    static QString css(const QColor& colour);
 };

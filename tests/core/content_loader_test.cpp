@@ -180,6 +180,28 @@ TEST_F(ContentLoaderTest, ReturnedRecordsAreValuesAndTheCacheHoldsUntilTheFileCh
     EXPECT_EQ(from(loader->load_json("global/a.json")), "two");
 }
 
+TEST_F(ContentLoaderTest, SharedHandlesOutliveTheirCacheEntries) {
+    const QString path = pkg("data/free/povs/deda/chats/a.json", R"({"t": "uno"})");
+    pkg("data/free/povs/deda/chats/a_en.json", R"({"t": "one"})");
+    const ContentLoader::SharedRecord es = loader->load_dialogue_shared("chats/a", "deda");
+    set_language("en");
+    const ContentLoader::SharedRecord en = loader->load_dialogue_shared("chats/a", "deda");
+    EXPECT_EQ(loader->load_dialogue_shared("chats/a", "deda").get(), en.get());  // no copy while cached
+    rewrite_keeping_time(path, R"({"t": "dos"})");
+    TestRoots::touch(path, 5);
+    EXPECT_TRUE(loader->check_for_changes());
+    loader->clear_cache();
+    EXPECT_EQ(rec::text(*es, "t"), "uno");
+    EXPECT_EQ(rec::text(*en, "t"), "one");
+    set_language("es");
+    EXPECT_EQ(rec::text(*loader->load_dialogue_shared("chats/a", "deda"), "t"), "dos");
+    LogCapture log;
+    const ContentLoader::SharedRecord none = loader->load_json_shared("chats/none.json");
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->empty());
+    EXPECT_EQ(log.count(kNotFound + "chats/none.json"), 1);
+}
+
 // ------------------------------------------------------------------ language variants
 
 TEST(ContentLoaderMerge, VariantMergeTable) {

@@ -7,7 +7,6 @@
 #include "ui/audio_inspector.h"
 #include "ui/inline_audio_player.h"
 #include "ui/media_inspector.h"
-#include "ui/picture_box.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QEasingCurve>
+#include <QPointF>
+
+class QAbstractButton;
+class QPropertyAnimation;
+
+// A squash when a button goes down and a springy return when it comes up, drawn through the
+// button's TransformEffect about the middle of its bottom edge.
+class PressFx {
+public:
+    static constexpr QPointF PRESS_SCALE{0.9, 0.7};
+    static constexpr QPointF APP_PRESS_SCALE{0.95, 0.88};
+    static constexpr QPointF ICON_PRESS_SCALE{0.9, 0.9};
+    static constexpr double RESTORE_TIME = 0.25;
+
+    static constexpr const char* ATTACHED_PROPERTY = "press_fx_attached";
+    static constexpr const char* SCALE_PROPERTY = "press_fx_scale";
+    static constexpr const char* TWEEN_PROPERTY = "press_fx_tween";
+
+    // Gives the button the effect; a button that has it keeps its first scale.
+    static void attach(QAbstractButton* button, const QPointF& press_scale = PRESS_SCALE);
+    static bool is_attached(const QAbstractButton* button);
+    // The button's return animation (null before attach).
+    static QPropertyAnimation* tween(const QAbstractButton* button);
+
+    // The spring curve easing out: overshoots and settles on the end value.
+    static QEasingCurve spring_out();
+};
