@@ -3,9 +3,11 @@
 #include "content/asset_content.h"
 #include "core/engine.h"
 #include "core/i18n.h"
+#include "platform/widgets/deferred_free.h"
 #include "ui/inline_audio_player.h"
 #include "ui/media_inspector.h"
 #include "ui/overlay_frame.h"
+#include "ui/ui_text_scale.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,6 +56,7 @@ AudioInspector::AudioInspector(QWidget* parent) : QWidget(parent) {
         connect(i18n, &I18n::language_changed, this,
                 [close] { close->setText(OverlayFrame::text(QStringLiteral("ui.close"), QStringLiteral("Cerrar"))); });
     }
+    UiTextScale::apply_to(this);
 }
 
 void AudioInspector::setup(const QString& media_ref, const QString& caption) {
@@ -69,18 +72,23 @@ void AudioInspector::build_content() {
     _content_applied = true;
     _caption->setText(_pending_caption);
     _caption->setVisible(!_pending_caption.trimmed().isEmpty());
-    for (QWidget* child : _player_slot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
+    DeferredFree::free_children(_player_slot);
     if (!AssetContent::load_audio_stream(_media_ref).is_valid()) {
-        _caption->setText(OverlayFrame::text(QStringLiteral("audio.missing"), QStringLiteral("Audio not available")));
-        _caption->show();
+        show_missing();
         return;
     }
     _row = InlineAudioPlayer::create(_player_slot, _media_ref);
     _row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A sound that turns out not to decode is reported as a missing one.
+    connect(_row.data(), &InlineAudioPlayer::stream_failed, this, [this] {
+        _teardown();
+        show_missing();
+    });
+}
+
+void AudioInspector::show_missing() {
+    _caption->setText(OverlayFrame::text(QStringLiteral("audio.missing"), QStringLiteral("Audio not available")));
+    _caption->show();
 }
 
 void AudioInspector::_teardown() {
@@ -88,9 +96,7 @@ void AudioInspector::_teardown() {
     _row.clear();
     if (!row) return;
     row->stop();
-    row->hide();
-    row->setParent(nullptr);
-    row->deleteLater();
+    DeferredFree::free_later(row);
 }
 
 void AudioInspector::close_overlay() {

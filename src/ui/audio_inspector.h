@@ -43,6 +43,7 @@ protected:
 
 private:
     void build_content();
+    void show_missing();
 
     QString _media_ref;
     QString _pending_caption;

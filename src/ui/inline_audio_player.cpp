@@ -4,8 +4,10 @@
 #include "content/audio_playback.h"
 #include "core/engine.h"
 #include "ui/overlay_frame.h"
+#include "ui/ui_text_scale.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,10 +62,10 @@ void InlineAudioPlayer::build() {
         "#InlineAudioPlayer { background: rgba(255, 255, 255, 20); border-radius: 10px; }"
         "#InlineAudioPlayer QPushButton { color: #E8E8F0; background: transparent; border: none; padding: 0; }"
         "#InlineAudioPlayer QPushButton:pressed { background: rgba(108, 99, 255, 46); border-radius: 17px; }"
-        "#TimeLabel { color: #8888A8; font-size: 12px; }"
+        "#TimeLabel { color: #8888A8; }"
         "#MissingPanel { background: rgba(97, 18, 18, 255); border: 2px solid rgba(242, 56, 46, 255);"
         " border-radius: 8px; }"
-        "#MissingLabel { color: rgb(255, 128, 115); font-size: 12px; }"));
+        "#MissingLabel { color: rgb(255, 128, 115); }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 4, 10, 4);
     row->setSpacing(4);
@@ -80,6 +82,7 @@ void InlineAudioPlayer::build() {
     _time->setTextFormat(Qt::PlainText);
     _time->setMinimumWidth(_time->fontMetrics().horizontalAdvance(QStringLiteral("00:00 / 00:00")) + 4);
     _time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    OverlayFrame::set_font_px(_time, 12);
 
     _missing_panel = new QFrame(this);
     _missing_panel->setObjectName(QStringLiteral("MissingPanel"));
@@ -90,6 +93,7 @@ void InlineAudioPlayer::build() {
     _missing_label->setObjectName(QStringLiteral("MissingLabel"));
     _missing_label->setTextFormat(Qt::PlainText);
     _missing_label->setAlignment(Qt::AlignCenter);
+    OverlayFrame::set_font_px(_missing_label, 12);
     missing_layout->addWidget(_missing_label);
 
     row->addWidget(_play_btn);
@@ -109,6 +113,7 @@ void InlineAudioPlayer::build() {
     connect(_seek, &QSlider::valueChanged, this, &InlineAudioPlayer::on_slider_value);
     connect(_seek, &QSlider::sliderPressed, this, &InlineAudioPlayer::begin_seek_drag);
     connect(_seek, &QSlider::sliderReleased, this, &InlineAudioPlayer::end_seek_drag);
+    UiTextScale::apply_to(this);
 }
 
 InlineAudioPlayer* InlineAudioPlayer::create(QWidget* parent, const QString& media_ref) {
@@ -266,6 +271,12 @@ void InlineAudioPlayer::on_failed() {
         player->deleteLater();
     }
     show_missing();
+    emit stream_failed();
+}
+
+bool InlineAudioPlayer::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange && !parentWidget()) stop();
+    return QWidget::event(event);
 }
 
 void InlineAudioPlayer::set_length(double length_s) {

@@ -54,6 +54,14 @@ public:
     // One per-frame update (connected to the clock's frame while playing).
     void update_frame();
 
+signals:
+    // The sound did not decode: the row now shows its missing panel.
+    void stream_failed();
+
+protected:
+    // A row taken out of the screen tree stops and stops being the playing one.
+    bool event(QEvent* event) override;
+
 private:
     void build();
     void show_missing();

@@ -7,7 +7,9 @@
 #include "core/i18n.h"
 #include "ui/audio_inspector.h"
 #include "ui/overlay_frame.h"
+#include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"
+#include "ui/ui_text_scale.h"
 #include "ui/video_view.h"
 
 #include <QFileInfo>
@@ -27,11 +29,27 @@
 
 namespace {
 
-// The one open media or audio inspector of an engine.
+// The one open media or audio inspector of an engine. A viewer taken out of the screen
+// tree (freed, or detached to be freed) leaves the slot.
 class InspectorSlot : public QObject {
 public:
     using QObject::QObject;
     QPointer<QWidget> viewer;
+
+    void hold(QWidget* w) {
+        if (viewer && viewer != w) viewer->removeEventFilter(this);
+        viewer = w;
+        if (w) w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ParentChange && watched == viewer.data() && !viewer->parentWidget()) {
+            viewer->removeEventFilter(this);
+            viewer.clear();
+        }
+        return false;
+    }
 };
 
 InspectorSlot* inspector_slot() { return engine_attachment<InspectorSlot>("MediaInspectorSlot"); }
@@ -49,7 +67,7 @@ void MediaInspector::_dismiss_active() {
     InspectorSlot* slot = inspector_slot();
     if (!slot) return;
     QWidget* viewer = slot->viewer.data();
-    slot->viewer.clear();
+    slot->hold(nullptr);
     if (!viewer) return;
     if (auto* media = qobject_cast<MediaInspector*>(viewer)) {
         media->teardown();
@@ -65,12 +83,12 @@ void MediaInspector::_register_active(QWidget* viewer) {
     InspectorSlot* slot = inspector_slot();
     if (!slot) return;
     if (slot->viewer.data() != viewer) _dismiss_active();
-    slot->viewer = viewer;
+    slot->hold(viewer);
 }
 
 void MediaInspector::_forget_active(QWidget* viewer) {
     InspectorSlot* slot = inspector_slot();
-    if (slot && viewer && slot->viewer.data() == viewer) slot->viewer.clear();
+    if (slot && viewer && slot->viewer.data() == viewer) slot->hold(nullptr);
 }
 
 QWidget* MediaInspector::active() {
@@ -158,7 +176,10 @@ MediaInspector::MediaInspector(QWidget* parent) : QWidget(parent) {
     _counter->setObjectName(QStringLiteral("CounterLabel"));
     _counter->setTextFormat(Qt::PlainText);
     _counter->setAlignment(Qt::AlignCenter);
-    _counter->setStyleSheet(QStringLiteral("font-size: 13px; color: rgba(242, 244, 248, 153);"));
+    QColor counter_colour = PhoneThemeUtil::COLOR_TEXT;
+    counter_colour.setAlphaF(0.6);
+    _counter->setStyleSheet(QStringLiteral("color: %1;").arg(OverlayFrame::css(counter_colour)));
+    OverlayFrame::set_font_px(_counter, 13);
     _counter->hide();
     frame.vbox_layout->addWidget(_counter);
 
@@ -181,6 +202,7 @@ MediaInspector::MediaInspector(QWidget* parent) : QWidget(parent) {
         });
     }
     _scroll->viewport()->installEventFilter(this);
+    UiTextScale::apply_to(this);
 }
 
 MediaInspector::~MediaInspector() { teardown(); }

@@ -52,12 +52,13 @@ OverlayFrame OverlayFrame::build(QWidget* root) {
         QStringLiteral("#Overlay { background: %1; }"
                        "QLabel { color: %2; }"
                        "QPushButton { color: %2; background: %3; border: 1px solid %4; border-radius: %5px;"
-                       " padding: 6px 12px; font-size: 14px; }"
+                       " padding: 6px 12px; }"
                        "QPushButton:pressed { background: %6; }")
             .arg(css(backdrop), css(PhoneThemeUtil::COLOR_TEXT), css(PhoneThemeUtil::COLOR_BG_ELEVATED),
                  css(PhoneThemeUtil::COLOR_BORDER))
             .arg(PhoneThemeUtil::RADIUS_SM)
             .arg(css(PhoneThemeUtil::COLOR_ACCENT_SOFT)));
+    set_font_px(f.overlay, 14);
     root_layout->addWidget(f.overlay);
 
     auto* overlay_layout = new QVBoxLayout(f.overlay);
@@ -96,7 +97,7 @@ QLabel* OverlayFrame::make_caption(const QString& name, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setStyleSheet(QStringLiteral("font-size: 15px;"));
+    set_font_px(label, 15);
     label->hide();
     return label;
 }
@@ -114,6 +115,12 @@ void OverlayFrame::set_icon(QPushButton* button, const QString& icon, int size_p
     button->setProperty("icon_name", icon);
     button->setProperty("icon_size", size_px);
     UiIconsUtil::apply_button_icon(button, icon, size_px);
+}
+
+void OverlayFrame::set_font_px(QWidget* w, int px) {
+    QFont font = w->font();
+    font.setPixelSize(px);
+    w->setFont(font);
 }
 
 QString OverlayFrame::css(const QColor& c) {

@@ -319,3 +319,26 @@ TEST_F(InlineAudioPlayerTest, DismissingTheAudioInspectorStopsItsSoundAtOnce) {
     EXPECT_EQ(AudioPlayback::active_player(), nullptr);
     settle();
 }
+
+TEST_F(InlineAudioPlayerTest, ARowTakenOutOfTheTreeStops) {
+    InlineAudioPlayer* r = row("asset:song");
+    press(r, "PlayBtn");
+    r->setParent(nullptr);
+    EXPECT_FALSE(player_of(r)->is_playing());
+    EXPECT_EQ(AudioPlayback::active_player(), nullptr);
+    delete r;
+}
+
+TEST_F(InlineAudioPlayerTest, TheAudioInspectorReportsASoundThatDoesNotDecodeAsMissing) {
+    AudioInspector* overlay = AudioInspector::open_overlay(app, "asset:song", "Nota");
+    QPointer<InlineAudioPlayer> r = overlay->row();
+    press(r, "PlayBtn");
+    player_of(r)->fail();
+    QLabel* caption = overlay->findChild<QLabel*>("CaptionLabel");
+    EXPECT_EQ(caption->text(), "Audio not available");
+    EXPECT_TRUE(caption->isVisible());
+    settle();
+    EXPECT_TRUE(r.isNull());
+    EXPECT_EQ(overlay->findChild<InlineAudioPlayer*>(), nullptr);
+    EXPECT_EQ(MediaInspector::active(), overlay);
+}

@@ -3,6 +3,8 @@
 #include "content/gallery_content.h"
 #include "core/i18n.h"
 #include "platform/qt_audio_backend.h"
+#include "platform/widgets/deferred_free.h"
+#include "platform/user_preferences.h"
 #include "ui/audio_inspector.h"
 #include "ui/inline_audio_player.h"
 #include "ui/media_inspector.h"
@@ -485,6 +487,12 @@ TEST_F(MediaInspectorTest, OneSlotForBothInspectorsFreesTheOldOneWithoutClosed) 
     EXPECT_TRUE(audio_one.isNull());
     MediaInspector::_dismiss_active();  // nothing open: nothing happens
 
+    // A viewer detached from the tree to be freed leaves the slot at once.
+    QPointer<QWidget> detached = open("asset:pic");
+    DeferredFree::free_later(detached.data());
+    EXPECT_EQ(MediaInspector::active(), nullptr);
+    settle();
+
     // The slot belongs to the engine: a newer engine sees none; the older one keeps its own.
     QPointer<QWidget> kept = open("asset:pic");
     {
@@ -605,4 +613,14 @@ TEST_F(MediaInspectorTest, AVideoThatFailsToDecodeShowsTheMissingVideoText) {
     EXPECT_TRUE(video.isNull());
     EXPECT_EQ(viewer->video_player(), nullptr);
     EXPECT_EQ(label(viewer, "CaptionLabel")->text(), "Video not available");
+}
+
+TEST_F(MediaInspectorTest, LargeTextEnlargesTheViewersTextsOnce) {
+    Engine::user_preferences()->set_large_text(true);
+    MediaInspector* viewer = open("asset:pic", "caption");
+    EXPECT_EQ(label(viewer, "CaptionLabel")->font().pixelSize(), 20);  // 15 x 1.35
+    EXPECT_EQ(label(viewer, "CounterLabel")->font().pixelSize(), 18);  // 13 x 1.35
+    AudioInspector* overlay = AudioInspector::open_overlay(app, "asset:song", "caption");
+    EXPECT_EQ(overlay->findChild<QLabel*>("CaptionLabel")->font().pixelSize(), 20);
+    EXPECT_EQ(overlay->row()->findChild<QLabel*>("TimeLabel")->font().pixelSize(), 16);  // 12 x 1.35
 }
