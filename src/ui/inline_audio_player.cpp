@@ -239,9 +239,9 @@ void InlineAudioPlayer::update_frame() {
         if (known > 0.0) set_length(known);
     }
     if (!_player->is_playing()) {
-        // Another row started and stopped this one's sound: the row shows it as paused
-        // where it was last seen.
-        if (AudioPlayback::active_player() != _player.data()) pause_at(slider_seconds());
+        // Stopped from outside (another row started): the row shows itself paused where
+        // the sound was last seen.
+        pause_at(slider_seconds());
         return;
     }
     if (_dragging) return;

@@ -624,3 +624,13 @@ TEST_F(MediaInspectorTest, LargeTextEnlargesTheViewersTextsOnce) {
     EXPECT_EQ(overlay->findChild<QLabel*>("CaptionLabel")->font().pixelSize(), 20);
     EXPECT_EQ(overlay->row()->findChild<QLabel*>("TimeLabel")->font().pixelSize(), 16);  // 12 x 1.35
 }
+
+TEST_F(MediaInspectorTest, ATouchOnAHeaderButtonPressesTheButton) {
+    MediaInspector* viewer = open_fitted("asset:pic");
+    QSignalSpy closed(viewer, &MediaInspector::closed);
+    QPushButton* wallpaper = button(viewer, "WallpaperButton");
+    const QPoint at = wallpaper->mapTo(window.get(), wallpaper->rect().center());
+    finger(at, at, 50);
+    EXPECT_EQ(rec::text_of(variable("settings:wallpaper_asset")), "pic");
+    EXPECT_EQ(closed.count(), 0);
+}
