@@ -7,8 +7,9 @@
   ctypes, so no encoder program is required.
 - audio/nota_vivav.wav: a six-second "voice note" of soft synthetic tones.
 
-Deterministic: running it again writes the same picture and sound. Run from anywhere:
-python3 tools/make_sample_media.py
+Running it again writes the same picture and sound; the clip differs only in its random Ogg
+stream serial number. Run from anywhere:
+python3 tools/make_chat_media.py
 """
 import ctypes
 import math
@@ -111,7 +112,7 @@ def encode_clip(path):
     try:
         gst = ctypes.CDLL("libgstreamer-1.0.so.0")
     except OSError as e:
-        sys.exit("make_sample_media: GStreamer is not installed (%s)" % e)
+        sys.exit("make_chat_media: GStreamer is not installed (%s)" % e)
     gst.gst_init(None, None)
     gst.gst_parse_launch.restype = ctypes.c_void_p
     gst.gst_parse_launch.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
@@ -129,14 +130,14 @@ def encode_clip(path):
     error = ctypes.c_void_p()
     element = gst.gst_parse_launch(pipeline, ctypes.byref(error))
     if not element or error.value:
-        sys.exit("make_sample_media: the Theora encoder or Ogg muxer is missing")
+        sys.exit("make_chat_media: the Theora encoder or Ogg muxer is missing")
     gst.gst_element_set_state(element, GST_STATE_PLAYING)
     bus = gst.gst_element_get_bus(element)
     message = gst.gst_bus_timed_pop_filtered(bus, 30 * 10**9, GST_MESSAGE_EOS | GST_MESSAGE_ERROR)
     kind = ctypes.c_int.from_address(message + MESSAGE_TYPE_OFFSET).value if message else 0
     gst.gst_element_set_state(element, GST_STATE_NULL)
     if kind != GST_MESSAGE_EOS:
-        sys.exit("make_sample_media: encoding the clip failed")
+        sys.exit("make_chat_media: encoding the clip failed")
 
 
 def main():
@@ -145,7 +146,7 @@ def main():
     write_png(os.path.join(OUT, "fotos", "azotea.png"), *rooftop())
     voice_note(os.path.join(OUT, "audio", "nota_vivav.wav"))
     encode_clip(os.path.join(OUT, "video", "patio.ogv"))
-    print("make_sample_media: wrote", OUT)
+    print("make_chat_media: wrote", OUT)
 
 
 if __name__ == "__main__":
