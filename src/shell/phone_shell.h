@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/phone_shell_services.h"
 #include "ui/app_screen.h"
 
 #include <QHash>
@@ -134,6 +135,7 @@ private:
     void apply_bar_visibility();
     void apply_bar_styles();
     void refresh_status_clock();
+    void register_services();
     void set_state(ShellState state);
 
     void show_language_select();
@@ -166,6 +168,7 @@ private:
     bool _floating_wired = false;
     bool _nav_wired = false;
     bool _state_subscribed = false;
+    bool _time_jump_subscribed = false;
 
     QList<ShellLayer*> _layers;
     ShellLayer* _status_layer = nullptr;
@@ -194,4 +197,6 @@ private:
     QList<QPointer<QObject>> _bar_holders;
     QHash<QObject*, QMetaObject::Connection> _holder_connections;
     QKeyEvent* _routing = nullptr;
+    // Registered on the engine while the shell lives.
+    PhoneShellServices _services{this};
 };
