@@ -96,9 +96,10 @@ public:
     void unlock();
 
     // Status and navigation bars stay hidden while any owner holds them (the visual-novel
-    // stage, the gallery preview); an owner that is destroyed lets go by itself.
-    void hide_bars_for(QObject* owner);
-    void release_bars_for(QObject* owner);
+    // stage, the gallery preview); an owner that is destroyed lets go by itself. Offered by
+    // name too, for screens that know the shell only as a widget.
+    Q_INVOKABLE void hide_bars_for(QObject* owner);
+    Q_INVOKABLE void release_bars_for(QObject* owner);
     bool bars_held() const;
 
     // Replaces, for this shell only, the screen made for an app id.

@@ -6,7 +6,9 @@
 #include "core/shell_services.h"
 #include "fake_app.h"
 #include "platform/group_registry.h"
+#include "core/vn_manager.h"
 #include "ui/media_inspector.h"
+#include "vn/vn_widget_stage_host.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,32 @@ TEST_F(ShellWiring, TheShellAnswersTheEngineWhileItLives) {
     EXPECT_FALSE(services->is_messaging_viewing_chat(QStringLiteral("chats/b")));
     EXPECT_EQ(services->is_messaging_viewing_chat(QStringLiteral("chats/a")),
               MessagingFocus::any_member_viewing_chat(QStringLiteral("chats/a")));
+}
+
+TEST_F(ShellWiring, AScenePlayingHoldsTheBarsWithTheShellsOwnCount) {
+    VNWidgetStageHost host;
+    host.install();
+    h.shell()->open_app(QStringLiteral("email"));
+    QWidget* status = h.shell()->layer(QStringLiteral("StatusBarLayer"));
+    QWidget* nav = h.shell()->layer(QStringLiteral("NavBarLayer"));
+    ASSERT_TRUE(status->isVisible());
+    QObject preview;  // another holder, e.g. a picture preview
+    ASSERT_TRUE(Engine::vn_manager()->play_data(
+        rec::parse_object(R"({"nodes": {"s": {"type": "say", "text": "hola"}}})")));
+    h.advance(20);
+    EXPECT_TRUE(h.shell()->bars_held());
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_FALSE(nav->isVisible());
+    h.shell()->hide_bars_for(&preview);
+    Engine::vn_manager()->dismiss();
+    h.flush();
+    // The stage let go; the other holder still hides the bars.
+    EXPECT_TRUE(h.shell()->bars_held());
+    EXPECT_FALSE(status->isVisible());
+    h.shell()->release_bars_for(&preview);
+    EXPECT_FALSE(h.shell()->bars_held());
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(nav->isVisible());
 }
 
 TEST(ShellWiringLife, TheRegistrationGoesWithTheShell) {
