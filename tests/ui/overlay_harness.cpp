@@ -1,53 +1,13 @@
 #include "overlay_harness.h"
 
 #include "core/game_state.h"
+#include "support/sample_media.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QtEndian>
-
-QByteArray wav_bytes(int seconds) {
-    const quint32 rate = 1000;
-    const quint32 data_size = rate * quint32(seconds);
-    QByteArray out;
-    auto u32 = [&out](quint32 v) {
-        const quint32 le = qToLittleEndian(v);
-        out.append(reinterpret_cast<const char*>(&le), 4);
-    };
-    auto u16 = [&out](quint16 v) {
-        const quint16 le = qToLittleEndian(v);
-        out.append(reinterpret_cast<const char*>(&le), 2);
-    };
-    out.append("RIFF");
-    u32(36 + data_size);
-    out.append("WAVEfmt ");
-    u32(16);
-    u16(1);      // PCM
-    u16(1);      // mono
-    u32(rate);   // samples a second
-    u32(rate);   // bytes a second
-    u16(1);      // block align
-    u16(8);      // bits
-    out.append("data");
-    u32(data_size);
-    out.append(QByteArray(int(data_size), char(0x80)));
-    return out;
-}
 
 namespace {
-
-QByteArray png_bytes(int width, int height, QColor colour) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QByteArray sample_clip() {
     QFile file(QStringLiteral(PHONE_STORY_SOURCE_ROOT) + QStringLiteral("/assets/free/media/video/patio.ogv"));
@@ -61,8 +21,8 @@ void OverlayHarness::SetUp() {
     roots.write_packaged("assets/free/pics/tall.png", png_bytes(200, 400, QColor(60, 120, 200)));
     roots.write_packaged("assets/free/clips/clip.ogv", sample_clip());
     roots.write_packaged("assets/free/clips/broken.ogv", "this is not a video");
-    roots.write_packaged("assets/free/sounds/long.wav", wav_bytes(65));
-    roots.write_packaged("assets/free/sounds/short.wav", wav_bytes(3));
+    roots.write_packaged("assets/free/sounds/long.wav", wav_bytes(1000, 65 * 1000));
+    roots.write_packaged("assets/free/sounds/short.wav", wav_bytes(1000, 3 * 1000));
     roots.write_packaged("assets/free/sounds/unknown.ogg", QByteArray("OggS") + QByteArray(60, '\0'));
     roots.write_packaged("assets/free/sounds/broken.wav", "this is not a sound");
     roots.write_packaged("data/free/config/asset_manifest.json", R"({"assets": {

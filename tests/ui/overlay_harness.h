@@ -55,5 +55,3 @@ protected:
     QWidget* app = nullptr;
 };
 
-// A WAV file of the given length in seconds (1000 bytes a second).
-QByteArray wav_bytes(int seconds);
