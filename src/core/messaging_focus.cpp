@@ -5,6 +5,7 @@
 #include "platform/group_registry.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <QVariant>
 
 namespace {
@@ -37,18 +38,21 @@ bool MessagingFocus::member_viewing_chat(QObject* member, const QString& dialogu
     return answer;
 }
 
+bool MessagingFocus::any_member_in_chat_view() {
+    const QList<QObject*> members = GroupRegistry::members(QString::fromLatin1(GROUP));
+    return std::any_of(members.begin(), members.end(), [](QObject* m) { return member_in_chat_view(m); });
+}
+
+bool MessagingFocus::any_member_viewing_chat(const QString& dialogue_id) {
+    const QList<QObject*> members = GroupRegistry::members(QString::fromLatin1(GROUP));
+    return std::any_of(members.begin(), members.end(),
+                       [&dialogue_id](QObject* m) { return member_viewing_chat(m, dialogue_id); });
+}
+
 bool MessagingFocus::is_viewing_dialogue(const QString& dialogue_id) {
     if (dialogue_id.isEmpty()) return false;
     if (dialogue_id == pending_viewed_dialogue()) return true;
-    const QList<QObject*> members = GroupRegistry::members(QString::fromLatin1(GROUP));
     DialogueManager* dm = Engine::dialogue_manager();
-    if (dm && dm->has_active() && dm->get_active_id() == dialogue_id) {
-        for (QObject* m : members) {
-            if (member_in_chat_view(m)) return true;
-        }
-    }
-    for (QObject* m : members) {
-        if (member_viewing_chat(m, dialogue_id)) return true;
-    }
-    return false;
+    if (dm && dm->has_active() && dm->get_active_id() == dialogue_id && any_member_in_chat_view()) return true;
+    return any_member_viewing_chat(dialogue_id);
 }

@@ -21,6 +21,10 @@ public:
     static QString pending_viewed_dialogue();
     static bool is_viewing_dialogue(const QString& dialogue_id);
 
+    // Whether any member of the group shows a chat / the chat of the dialogue id.
+    static bool any_member_in_chat_view();
+    static bool any_member_viewing_chat(const QString& dialogue_id);
+
     // Asks one member; false when it does not offer the operation.
     static bool member_in_chat_view(QObject* member);
     static bool member_viewing_chat(QObject* member, const QString& dialogue_id);

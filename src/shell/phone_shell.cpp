@@ -2,6 +2,7 @@
 
 #include "apps/placeholder/placeholder_app.h"
 #include "content/age_gate_manager.h"
+#include "core/dialogue_manager.h"
 #include "core/engine.h"
 #include "core/game_state.h"
 #include "platform/clock.h"
@@ -121,12 +122,18 @@ PhoneShell::PhoneShell(QWidget* window) : QWidget(window) {
     GroupRegistry::add(QString::fromLatin1(GROUP), this);
     build_layers();
     apply_frame_layout();
+    register_services();
+}
+
+void PhoneShell::register_services() {
+    if (Engine* engine = Engine::instance()) engine->set_shell_services(&_services, this);
 }
 
 PhoneShell::~PhoneShell() {
     for (const auto& c : _holder_connections) disconnect(c);
     _holder_connections.clear();
     kill_shell_tween();
+    if (Engine::shell_services() == &_services) Engine::instance()->set_shell_services(nullptr, nullptr);
     if (_window && _window != this) _window->removeEventFilter(this);
     GroupRegistry::remove(QString::fromLatin1(GROUP), this);
 }
@@ -453,6 +460,7 @@ void PhoneShell::refresh_status_clock() {
 void PhoneShell::start() {
     if (_started) return;
     _started = true;
+    register_services();
     apply_frame_layout();
     _nav_layer->hide();
     _status_layer->hide();
@@ -546,6 +554,12 @@ void PhoneShell::finish_startup() {
         if (GameState* state = Engine::game_state()) {
             _state_subscribed = true;
             connect(state, &GameState::state_changed, this, [this] { refresh_status_clock(); });
+        }
+    }
+    if (!_time_jump_subscribed) {
+        if (DialogueManager* dm = Engine::dialogue_manager()) {
+            _time_jump_subscribed = true;
+            connect(dm, &DialogueManager::time_jumped, this, [this] { refresh_status_clock(); });
         }
     }
     refresh_status_clock();
@@ -729,7 +743,7 @@ void PhoneShell::apply_context(AppScreen* app, const QString& app_id, const AppC
     const QString dialogue_id = rec::text(context, "dialogue_id");
     if (dialogue_id.isEmpty()) return;
     const json::object dialogue = ShellSupport::load_dialogue(dialogue_id, ShellSupport::current_protagonist_id());
-    const QString contact = ShellSupport::dialogue_contact_id(dialogue);
+    const QString contact = ShellSupport::dialogue_contact_id(dialogue_id, dialogue);
     const QString mode = rec::text(context, "mode");
     const QString node_id = rec::text(context, "node_id");
     const int group_index = int(rec::integer(context, "group_index", -1));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/phone_shell_services.h"
 #include "ui/app_screen.h"
 
 #include <QHash>
@@ -96,9 +97,10 @@ public:
     void unlock();
 
     // Status and navigation bars stay hidden while any owner holds them (the visual-novel
-    // stage, the gallery preview); an owner that is destroyed lets go by itself.
-    void hide_bars_for(QObject* owner);
-    void release_bars_for(QObject* owner);
+    // stage, the gallery preview); an owner that is destroyed lets go by itself. Offered by
+    // name too, for screens that know the shell only as a widget.
+    Q_INVOKABLE void hide_bars_for(QObject* owner);
+    Q_INVOKABLE void release_bars_for(QObject* owner);
     bool bars_held() const;
 
     // Replaces, for this shell only, the screen made for an app id.
@@ -168,6 +170,7 @@ private:
     void apply_bar_visibility();
     void apply_bar_styles();
     void refresh_status_clock();
+    void register_services();
     void set_state(ShellState state);
 
     void show_language_select();
@@ -200,6 +203,7 @@ private:
     bool _floating_wired = false;
     bool _nav_wired = false;
     bool _state_subscribed = false;
+    bool _time_jump_subscribed = false;
 
     QList<ShellLayer*> _layers;
     ShellLayer* _status_layer = nullptr;
@@ -235,4 +239,6 @@ private:
     bool _notifications_subscribed = false;
     StageProbe _stage_probe;
     json::object _held_tap;
+    // Registered on the engine while the shell lives.
+    PhoneShellServices _services{this};
 };

@@ -1,5 +1,6 @@
 #include "shell/shell_support.h"
 
+#include "content/dialogue_content.h"
 #include "core/content_loader.h"
 #include "core/engine.h"
 #include "core/game_state.h"
@@ -7,6 +8,7 @@
 #include "core/notification_manager.h"
 #include "platform/user_preferences.h"
 #include "ui/app_safe_area_util.h"
+#include "ui/media_inspector.h"
 #include "ui/motion_prefs.h"
 
 QString ShellSupport::tr_text(const QString& key, const QString& fallback) {
@@ -62,8 +64,8 @@ QString ShellSupport::current_protagonist_id() {
     return state ? state->current_protagonist_id : QString();
 }
 
-QString ShellSupport::dialogue_contact_id(const json::object& dialogue) {
-    return rec::text(rec::object(dialogue, "meta"), "contact");
+QString ShellSupport::dialogue_contact_id(const QString& dialogue_id, const json::object& dialogue) {
+    return DialogueContent::dialogue_contact_id(dialogue_id, dialogue);
 }
 
 json::object ShellSupport::load_dialogue(const QString& dialogue_id, const QString& protagonist_id) {
@@ -76,7 +78,7 @@ void ShellSupport::clear_notifications_for_app(const QString& app_id) {
     if (NotificationManager* notifications = Engine::notification_manager()) notifications->clear_for_app(app_id);
 }
 
-void ShellSupport::dismiss_media_inspector() {}
+void ShellSupport::dismiss_media_inspector() { MediaInspector::_dismiss_active(); }
 
 void ShellSupport::autosave() {
     if (GameState* state = Engine::game_state()) state->autosave();

@@ -31,7 +31,7 @@ public:
     static QString game_time();
     static QString current_protagonist_id();
     // The contact character of a loaded dialogue record.
-    static QString dialogue_contact_id(const json::object& dialogue);
+    static QString dialogue_contact_id(const QString& dialogue_id, const json::object& dialogue);
     static json::object load_dialogue(const QString& dialogue_id, const QString& protagonist_id);
 
     // Removes every notification of the app (its badge and lock-screen card go with them).

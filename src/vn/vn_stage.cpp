@@ -503,12 +503,24 @@ void VNStage::_hide_shell_chrome() {
     if (Clock* clock = Engine::clock()) connect(clock, &Clock::frame, this, &VNStage::hide_shell_layers);
 }
 
+namespace {
+bool shell_offers(const QWidget* shell, const char* signature) {
+    return shell->metaObject()->indexOfMethod(signature) >= 0;
+}
+}  // namespace
+
 void VNStage::hide_shell_layers() {
     if (!_chrome_shell || _torn_down) return;
-    // TODO(shell): hold the bars with the shell's own counted hide once it offers one.
     // The status and navigation bars are hidden while the scene plays; the floating back
     // button and the push banners stay out of reach under the stage.
+    if (!_bars_held_by_shell && shell_offers(_chrome_shell, "hide_bars_for(QObject*)") &&
+        shell_offers(_chrome_shell, "release_bars_for(QObject*)")) {
+        _bars_held_by_shell = QMetaObject::invokeMethod(_chrome_shell, "hide_bars_for", Qt::DirectConnection,
+                                                        Q_ARG(QObject*, this));
+    }
     for (const char* name : {"StatusBarLayer", "NavBarLayer", "MobileControlsLayer", "PushNotifLayer"}) {
+        const bool bar = qstrcmp(name, "StatusBarLayer") == 0 || qstrcmp(name, "NavBarLayer") == 0;
+        if (bar && _bars_held_by_shell) continue;
         QWidget* layer = _chrome_shell->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
         if (!layer) continue;
         const bool known = std::any_of(_hidden_bars.begin(), _hidden_bars.end(),
@@ -527,6 +539,10 @@ void VNStage::_restore_shell_chrome() {
         if (bar) bar->setVisible(bar->property("_vn_was_visible").toBool());
     }
     _hidden_bars.clear();
+    if (_bars_held_by_shell && _chrome_shell) {
+        QMetaObject::invokeMethod(_chrome_shell, "release_bars_for", Qt::DirectConnection, Q_ARG(QObject*, this));
+    }
+    _bars_held_by_shell = false;
     _chrome_shell = nullptr;
 }
 

@@ -196,4 +196,7 @@ private:
     QPointer<QWidget> _watched_parent;
     QPointer<QWidget> _chrome_shell;
     QList<QPointer<QWidget>> _hidden_bars;
+    // The shell holds the status and navigation bars for the stage (counted with its other
+    // holders); a shell that does not offer the hold gets them hidden by name.
+    bool _bars_held_by_shell = false;
 };

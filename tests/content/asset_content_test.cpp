@@ -12,16 +12,6 @@
 
 namespace {
 
-QByteArray png_bytes(int width, int height, QColor colour = Qt::red) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 const char* kBaseManifest = R"({"assets": {
   "only_base": {"file": "img/a.png", "label": "A"},
   "both": {"file": "img/base.png", "label": "base"},

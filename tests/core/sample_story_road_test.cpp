@@ -44,7 +44,7 @@ TEST_F(SampleStoryRoadTest, EveryManifestAssetHasItsMedia) {
         EXPECT_TRUE(AssetContent::exists(ref));
         if (AssetContent::is_image(ref)) EXPECT_FALSE(AssetContent::load_texture(ref).isNull());
         if (AssetContent::is_audio(ref)) EXPECT_TRUE(AssetContent::load_audio_stream(ref).is_valid());
-        if (rec::text_list(kv.value().as_object().at("tags")).contains("music")) ++music;
+        if (rec::text_list(json::value(rec::array(kv.value().as_object(), "tags"))).contains("music")) ++music;
     }
     EXPECT_EQ(music, 1);
     EXPECT_EQ(log.warnings(), 0) << log.texts().join('\n').toStdString();

@@ -387,7 +387,7 @@ TEST_F(Hosting, ContextsReachTheAppAndMessagingDeepLinks) {
     no_spring();
     Engine::game_state()->current_protagonist_id = QStringLiteral("test_pov");
     h.roots().write_packaged(QStringLiteral("data/free/povs/test_pov/chats/intro.json"),
-                             R"({"meta": {"contact": "lucia"}, "nodes": {}})");
+                             R"({"meta": {"character": "lucia"}, "nodes": {}})");
     const QStringList chats = {QStringLiteral("open_chat"), QStringLiteral("open_chat_at_node"),
                                QStringLiteral("open_chat_at_node_resume")};
     const ContextCase cases[] = {

@@ -1,7 +1,21 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QtEndian>
+
+// A PNG file of one colour.
+inline QByteArray png_bytes(int width, int height, QColor colour = Qt::red) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 // A mono 16-bit PCM WAV file of silence with the given rate and number of samples.
 inline QByteArray wav_bytes(int sample_rate, int samples) {

@@ -1,0 +1,12 @@
+#include "shell/phone_shell_services.h"
+
+#include "core/messaging_focus.h"
+#include "shell/phone_shell.h"
+
+QString PhoneShellServices::current_app_id() const { return _shell ? _shell->current_app_id() : QString(); }
+
+bool PhoneShellServices::is_messaging_in_chat_view() const { return MessagingFocus::any_member_in_chat_view(); }
+
+bool PhoneShellServices::is_messaging_viewing_chat(const QString& dialogue_id) const {
+    return MessagingFocus::any_member_viewing_chat(dialogue_id);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/shell_services.h"
+
+class PhoneShell;
+
+// The shell's answers to the engine: the hosted app's id, and the messaging questions asked
+// of the "messaging_app" group the same way MessagingFocus asks them.
+class PhoneShellServices : public ShellServices {
+public:
+    explicit PhoneShellServices(const PhoneShell* shell) : _shell(shell) {}
+
+    QString current_app_id() const override;
+    bool is_messaging_in_chat_view() const override;
+    bool is_messaging_viewing_chat(const QString& dialogue_id) const override;
+
+private:
+    const PhoneShell* _shell;
+};
