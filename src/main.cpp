@@ -1,9 +1,10 @@
 #include "core/engine.h"
-#include "shell/game_window.h"
+#include "shell/phone_shell.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QProcessEnvironment>
+#include <QWidget>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -32,10 +33,19 @@ int main(int argc, char** argv) {
     config.user_root =
         parser.isSet(user_root) ? parser.value(user_root) : env.value(QStringLiteral("PHONE_STORY_USER_ROOT"));
 
+    // The story engine first: every singleton exists and has started before the first screen.
     Engine engine(config);
     engine.start();
 
-    GameWindow window;
+    // The root of the control tree: the window, with the phone shell as its child.
+    QWidget window;
+    window.setObjectName(QStringLiteral("Root"));
+    window.setWindowTitle(QStringLiteral("Phone Story"));
+    window.setAttribute(Qt::WA_StyledBackground, true);
+    window.setStyleSheet(QStringLiteral("#Root { background: #050507; }"));
+    window.resize(1280, 860);
+    auto* shell = new PhoneShell(&window);
     window.show();
+    shell->start();
     return app.exec();
 }

@@ -1,0 +1,97 @@
+#include "shell/age_gate.h"
+
+#include "shell/shell_palette.h"
+#include "shell/shell_support.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+AgeGate::AgeGate(QWidget* parent) : StartupScreen(QStringLiteral("AgeGate"), parent) {
+    _quit = [] { QCoreApplication::quit(); };
+    auto* stack = new QStackedLayout(this);
+    stack->setStackingMode(QStackedLayout::StackOne);
+
+    _main = new QWidget(this);
+    _main->setObjectName(QStringLiteral("MainContent"));
+    auto* column = new QVBoxLayout(_main);
+    column->setContentsMargins(40, 80, 40, 80);
+    column->setSpacing(16);
+    column->addStretch(1);
+    column->addWidget(make_logo(240, 106), 0, Qt::AlignHCenter);
+    QLabel* warning = make_label(ShellSupport::tr_text(QStringLiteral("age_gate.warning"),
+                                                        QStringLiteral("Este juego contiene temas para adultos.")),
+                                 14, ShellPalette::TEXT_SECONDARY, _main);
+    warning->setObjectName(QStringLiteral("Warning"));
+    warning->setAlignment(Qt::AlignCenter);
+    warning->setWordWrap(true);
+    column->addWidget(warning);
+    QLabel* question = make_label(
+        ShellSupport::tr_text(QStringLiteral("age_gate.question"), QStringLiteral("¿Eres mayor de 18 años?")), 16,
+        ShellPalette::TEXT, _main);
+    question->setObjectName(QStringLiteral("Question"));
+    question->setAlignment(Qt::AlignCenter);
+    question->setWordWrap(true);
+    column->addWidget(question);
+    column->addSpacing(16);
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(24);
+    buttons->addStretch(1);
+    _yes = make_button(QStringLiteral("YesBtn"), ShellSupport::tr_text(QStringLiteral("age_gate.yes"), QStringLiteral("Sí")),
+                       "rgb(31, 115, 46)", "rgb(64, 153, 77)", _main);
+    _no = make_button(QStringLiteral("NoBtn"), ShellSupport::tr_text(QStringLiteral("age_gate.no"), QStringLiteral("No")),
+                      "rgb(128, 31, 31)", "rgb(166, 64, 64)", _main);
+    buttons->addWidget(_yes);
+    buttons->addWidget(_no);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+
+    _reject = new QWidget(this);
+    _reject->setObjectName(QStringLiteral("RejectPanel"));
+    auto* reject_column = new QVBoxLayout(_reject);
+    reject_column->setContentsMargins(40, 0, 40, 0);
+    reject_column->setSpacing(12);
+    reject_column->addStretch(1);
+    QLabel* reject = make_label(ShellSupport::tr_text(QStringLiteral("age_gate.reject"),
+                                                       QStringLiteral("Debes ser mayor de edad para jugar.")),
+                                14, ShellPalette::TEXT_SECONDARY, _reject);
+    reject->setObjectName(QStringLiteral("RejectText"));
+    reject->setAlignment(Qt::AlignCenter);
+    reject->setWordWrap(true);
+    reject_column->addWidget(reject);
+    _quit_button = make_button(QStringLiteral("QuitBtn"),
+                               ShellSupport::tr_text(QStringLiteral("age_gate.quit"), QStringLiteral("Salir")),
+                               "rgb(31, 31, 41)", ShellPalette::BORDER, _reject);
+    reject_column->addWidget(_quit_button, 0, Qt::AlignHCenter);
+    reject_column->addStretch(1);
+
+    stack->addWidget(_main);
+    stack->addWidget(_reject);
+    stack->setCurrentWidget(_main);
+
+    connect(_yes, &QPushButton::clicked, this, [this] { finish_once([this] { emit age_gate_passed(); }); });
+    connect(_no, &QPushButton::clicked, this, [stack, this] {
+        if (is_finished()) return;
+        stack->setCurrentWidget(_reject);
+    });
+    connect(_quit_button, &QPushButton::clicked, this, [this] {
+        if (_quit) _quit();
+    });
+}
+
+QPushButton* AgeGate::make_button(const QString& name, const QString& text, const char* bg, const char* border,
+                                  QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setMinimumSize(120, 44);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px;"
+                                         " padding: 10px 24px; color: %3; font-size: 15px; }")
+                              .arg(QLatin1String(bg), QLatin1String(border), ShellPalette::s(ShellPalette::TEXT)));
+    return button;
+}

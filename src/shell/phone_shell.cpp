@@ -1,0 +1,835 @@
+#include "shell/phone_shell.h"
+
+#include "apps/placeholder/placeholder_app.h"
+#include "content/age_gate_manager.h"
+#include "core/engine.h"
+#include "core/game_state.h"
+#include "platform/clock.h"
+#include "platform/user_preferences.h"
+#include "platform/group_registry.h"
+#include "shell/age_gate.h"
+#include "shell/home_placeholder.h"
+#include "shell/initial_setup.h"
+#include "shell/language_select.h"
+#include "shell/lock_placeholder.h"
+#include "shell/shell_layer.h"
+#include "shell/shell_look.h"
+#include "shell/shell_palette.h"
+#include "shell/shell_support.h"
+#include "shell/shell_tween.h"
+#include "shell/splash_screen.h"
+
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QColor>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace {
+// Connects sender's signal to receiver's slot when the sender declares that signal.
+bool connect_if_declared(QObject* sender, const char* signal, QObject* receiver, const char* slot) {
+    if (!sender) return false;
+    const int signal_index = sender->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(signal).constData());
+    const int slot_index = receiver->metaObject()->indexOfSlot(QMetaObject::normalizedSignature(slot).constData());
+    if (signal_index < 0 || slot_index < 0) return false;
+    QObject::connect(sender, sender->metaObject()->method(signal_index), receiver,
+                     receiver->metaObject()->method(slot_index));
+    return true;
+}
+
+bool invoke_if_declared(QObject* target, const char* method) {
+    if (!target) return false;
+    const int index = target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(method).constData());
+    if (index < 0) return false;
+    return target->metaObject()->method(index).invoke(target, Qt::DirectConnection);
+}
+
+QString bar_button_style() {
+    return QStringLiteral("QPushButton { background: transparent; border: none; color: %1; font-size: 18px; }"
+                          "QPushButton:pressed { color: %2; }"
+                          "QPushButton:disabled { color: %3; }")
+        .arg(ShellPalette::s(ShellPalette::TEXT), ShellPalette::s(ShellPalette::ACCENT),
+             ShellPalette::s(ShellPalette::TEXT_MUTED));
+}
+}  // namespace
+
+PhoneShell::PhoneShell(QWidget* window) : QWidget(window) {
+    setObjectName(QStringLiteral("PhoneShell"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#PhoneShell { background: %1; }").arg(ShellPalette::s(ShellPalette::BG_DEEP)));
+#ifndef NDEBUG
+    _debug_build = true;
+#endif
+    _window = window ? window : this;
+    _window->installEventFilter(this);
+    GroupRegistry::add(QString::fromLatin1(GROUP), this);
+    build_layers();
+    apply_frame_layout();
+}
+
+PhoneShell::~PhoneShell() {
+    for (const auto& c : _holder_connections) disconnect(c);
+    _holder_connections.clear();
+    kill_shell_tween();
+    if (_window && _window != this) _window->removeEventFilter(this);
+    GroupRegistry::remove(QString::fromLatin1(GROUP), this);
+}
+
+PhoneShell* PhoneShell::find(const QObject* from) {
+    for (const QObject* o = from; o; o = o->parent()) {
+        if (o->objectName() == QLatin1String("PhoneShell")) {
+            if (auto* shell = qobject_cast<PhoneShell*>(const_cast<QObject*>(o))) return shell;
+        }
+    }
+    return qobject_cast<PhoneShell*>(GroupRegistry::first(QString::fromLatin1(GROUP)));
+}
+
+// ---- layers and bars ----
+
+void PhoneShell::build_layers() {
+    _status_layer = new ShellLayer(QStringLiteral("StatusBarLayer"), BAR_LEVEL, false, this);
+    _nav_layer = new ShellLayer(QStringLiteral("NavBarLayer"), BAR_LEVEL, false, this);
+    _mobile_layer = new ShellLayer(QStringLiteral("MobileControlsLayer"), MOBILE_CONTROLS_LEVEL, false, this);
+    _media_layer = new ShellLayer(QStringLiteral("MediaOverlayLayer"), MEDIA_OVERLAY_LEVEL, true, this);
+    _layers = {_status_layer, _nav_layer, _mobile_layer, _media_layer};
+    build_status_bar();
+    build_nav_bar();
+    build_mobile_controls();
+    layout_children();
+    raise_layers();
+}
+
+void PhoneShell::build_status_bar() {
+    auto* bar = new QWidget(_status_layer);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    auto* fill = new QHBoxLayout(_status_layer);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(bar);
+    auto* hbox_widget = new QWidget(bar);
+    hbox_widget->setObjectName(QStringLiteral("HBox"));
+    auto* bar_fill = new QHBoxLayout(bar);
+    bar_fill->setContentsMargins(14, 0, 14, 0);
+    bar_fill->addWidget(hbox_widget);
+    auto* hbox = new QHBoxLayout(hbox_widget);
+    hbox->setContentsMargins(0, 0, 0, 0);
+    hbox->setSpacing(6);
+
+    auto* left = new QWidget(hbox_widget);
+    left->setObjectName(QStringLiteral("Left"));
+    auto* left_row = new QHBoxLayout(left);
+    left_row->setContentsMargins(0, 0, 0, 0);
+    _clock_label = new QLabel(left);
+    _clock_label->setObjectName(QStringLiteral("ClockLabel"));
+    _clock_label->setTextFormat(Qt::PlainText);
+    left_row->addWidget(_clock_label);
+    hbox->addWidget(left);
+    hbox->addStretch(1);
+
+    auto* right = new QWidget(hbox_widget);
+    right->setObjectName(QStringLiteral("Right"));
+    auto* right_row = new QHBoxLayout(right);
+    right_row->setContentsMargins(0, 0, 0, 0);
+    right_row->setSpacing(4);
+    for (const QString& glyph : {QStringLiteral("📶"), QStringLiteral("🔋")}) {
+        auto* icon = new QLabel(glyph, right);
+        icon->setObjectName(QStringLiteral("StatusIcon"));
+        icon->setTextFormat(Qt::PlainText);
+        icon->setStyleSheet(QStringLiteral("font-size: 11px; background: transparent;"));
+        right_row->addWidget(icon);
+    }
+    auto* battery = new QLabel(QStringLiteral("85%"), right);
+    battery->setObjectName(QStringLiteral("BatteryLabel"));
+    battery->setTextFormat(Qt::PlainText);
+    right_row->addWidget(battery);
+    hbox->addWidget(right);
+}
+
+void PhoneShell::build_nav_bar() {
+    auto* bar = new QWidget(_nav_layer);
+    bar->setObjectName(QStringLiteral("NavBar"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    auto* fill = new QHBoxLayout(_nav_layer);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(bar);
+    auto* hbox_widget = new QWidget(bar);
+    hbox_widget->setObjectName(QStringLiteral("HBox"));
+    auto* bar_fill = new QHBoxLayout(bar);
+    bar_fill->setContentsMargins(0, 0, 0, 0);
+    bar_fill->addWidget(hbox_widget);
+    auto* hbox = new QHBoxLayout(hbox_widget);
+    hbox->setContentsMargins(0, 0, 0, 0);
+    hbox->setSpacing(0);
+    _back_btn = new QPushButton(QStringLiteral("◀"), hbox_widget);
+    _back_btn->setObjectName(QStringLiteral("BackBtn"));
+    _home_btn = new QPushButton(QStringLiteral("●"), hbox_widget);
+    _home_btn->setObjectName(QStringLiteral("HomeBtn"));
+    for (QPushButton* b : {_back_btn, _home_btn}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setCursor(Qt::PointingHandCursor);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        policy.setRetainSizeWhenHidden(true);  // home stays centred when back is hidden
+        b->setSizePolicy(policy);
+        hbox->addWidget(b, 1);
+    }
+    // An empty third cell keeps home in the middle.
+    auto* spacer = new QWidget(hbox_widget);
+    spacer->setObjectName(QStringLiteral("NavSpacer"));
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    hbox->addWidget(spacer, 1);
+    apply_bar_styles();
+}
+
+void PhoneShell::build_mobile_controls() {
+    _mobile_root = new QWidget(_mobile_layer);
+    _mobile_root->setObjectName(QStringLiteral("MobileControlsRoot"));
+    _floating_back = new QPushButton(_mobile_root);
+    _floating_back->setObjectName(QStringLiteral("FloatingBackBtn"));
+    _floating_back->setFixedSize(MOBILE_BACK_SIZE, MOBILE_BACK_SIZE);
+    _mobile_layer->hide();
+}
+
+void PhoneShell::apply_bar_styles() {
+    if (auto* bar = _status_layer->findChild<QWidget*>(QStringLiteral("StatusBar"))) {
+        bar->setStyleSheet(QStringLiteral("#StatusBar { background: %1; }").arg(ShellPalette::s(ShellPalette::BAR_BG)));
+    }
+    if (auto* bar = _nav_layer->findChild<QWidget*>(QStringLiteral("NavBar"))) {
+        bar->setStyleSheet(QStringLiteral("#NavBar { background: %1; }").arg(ShellPalette::s(ShellPalette::BAR_BG)));
+    }
+    _clock_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;")
+                                    .arg(ShellPalette::s(ShellPalette::TEXT)));
+    if (auto* battery = _status_layer->findChild<QLabel*>(QStringLiteral("BatteryLabel"))) {
+        battery->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; background: transparent;")
+                                   .arg(ShellPalette::s(ShellPalette::TEXT_SECONDARY)));
+    }
+    _back_btn->setStyleSheet(bar_button_style());
+    _home_btn->setStyleSheet(bar_button_style());
+}
+
+void PhoneShell::setup_floating_back_button() {
+    if (_floating_wired) return;
+    _floating_wired = true;
+    _floating_back->setText(QStringLiteral("◀"));
+    _floating_back->setCursor(Qt::PointingHandCursor);
+    _floating_back->setFocusPolicy(Qt::NoFocus);
+    _floating_back->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 32px; padding: 0px;"
+                       " color: %3; font-size: 24px; }"
+                       "QPushButton:focus { background: %1; }"
+                       "QPushButton:hover { background: %4; }"
+                       "QPushButton:pressed { background: %5; color: %6; }")
+            .arg(ShellPalette::s(ShellPalette::BG_ELEVATED), ShellPalette::s(ShellPalette::BORDER),
+                 ShellPalette::s(ShellPalette::TEXT), QColor(ShellPalette::s(ShellPalette::BG_SURFACE)).lighter(108).name(),
+                 ShellPalette::s(ShellPalette::ACCENT_SOFT), ShellPalette::s(ShellPalette::ACCENT)));
+    auto* shadow = new QGraphicsDropShadowEffect(_floating_back);
+    shadow->setBlurRadius(6);
+    shadow->setOffset(0, 0);
+    shadow->setColor(QColor(0, 0, 0, 102));
+    _floating_back->setGraphicsEffect(shadow);
+    connect(_floating_back, &QPushButton::clicked, this, &PhoneShell::request_back);
+}
+
+QWidget* PhoneShell::layer(const QString& name) {
+    for (ShellLayer* l : _layers) {
+        if (l->objectName() == name) return l;
+    }
+    if (name == QLatin1String("PushNotifLayer")) {
+        auto* banners = new ShellLayer(name, PUSH_NOTIF_LEVEL, true, this);
+        _layers.append(banners);
+        raise_layers();
+        return banners;
+    }
+    return nullptr;
+}
+
+void PhoneShell::raise_layers() {
+    QList<ShellLayer*> ordered = _layers;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const ShellLayer* a, const ShellLayer* b) { return a->level() < b->level(); });
+    for (ShellLayer* l : ordered) l->raise();
+}
+
+void PhoneShell::childEvent(QChildEvent* event) {
+    QWidget::childEvent(event);
+    if (event->type() == QEvent::ChildAdded && event->child()->isWidgetType()) raise_layers();
+}
+
+// ---- frame layout ----
+
+void PhoneShell::apply_frame_layout() {
+    if (_window != this) {
+        const QSize size = _window->size();
+        const bool full = size.width() <= PHONE_WIDTH + 60 || size.height() > size.width();
+        const QRect target = full ? QRect(0, 0, size.width(), size.height())
+                                  : QRect(size.width() / 2 - PHONE_WIDTH / 2, 0, PHONE_WIDTH, size.height());
+        if (geometry() != target) setGeometry(target);
+    }
+    _apply_mobile_back_position();
+}
+
+void PhoneShell::layout_children() {
+    const QRect full = rect();
+    for (QObject* obj : children()) {
+        if (!obj->isWidgetType()) continue;
+        auto* w = static_cast<QWidget*>(obj);
+        if (w->isWindow()) continue;
+        if (w == _status_layer) {
+            w->setGeometry(0, 0, full.width(), STATUS_BAR_HEIGHT);
+        } else if (w == _nav_layer) {
+            w->setGeometry(0, full.height() - NAV_BAR_HEIGHT, full.width(), NAV_BAR_HEIGHT);
+        } else {
+            w->setGeometry(full);
+        }
+    }
+}
+
+void PhoneShell::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layout_children();
+    _apply_mobile_back_position();
+}
+
+void PhoneShell::refresh_device_mode() {
+    RuntimeDeviceMode* mode = Engine::device_mode();
+    UserPreferences* prefs = Engine::user_preferences();
+    _is_mobile = mode && mode->is_android_mode() && (prefs ? prefs->get_phone_mode() : true);
+    apply_frame_layout();
+    apply_bar_visibility();
+}
+
+void PhoneShell::_apply_mobile_back_position() {
+    if (!_is_mobile || !_mobile_root) return;
+    _mobile_layer->setGeometry(rect());
+    _mobile_root->setGeometry(_mobile_layer->rect());
+    UserPreferences* prefs = Engine::user_preferences();
+    const QString position = prefs ? prefs->get_back_button_position() : QString::fromLatin1(UserPreferences::BACK_BUTTON_DEFAULT);
+    const bool left = position.endsWith(QLatin1String("left"));
+    const QString vertical = position.section(QChar(u'_'), 0, 0);
+    const int w = _mobile_root->width();
+    const int h = _mobile_root->height();
+    const int x = left ? MOBILE_BACK_MARGIN_X : w - MOBILE_BACK_MARGIN_X - MOBILE_BACK_SIZE;
+    int y = 0;
+    if (vertical == QLatin1String("top")) {
+        y = ShellSupport::TOP_INSET + MOBILE_BACK_MARGIN_TOP;
+    } else if (vertical == QLatin1String("middle")) {
+        y = (h - MOBILE_BACK_SIZE) / 2;
+    } else {
+        y = h - (ShellSupport::BOTTOM_NAV_INSET + MOBILE_BACK_MARGIN_BOTTOM) - MOBILE_BACK_SIZE;
+    }
+    _floating_back->setGeometry(x, y, MOBILE_BACK_SIZE, MOBILE_BACK_SIZE);
+    // Only the button takes input; the rest of the layer lets it through to the app.
+    _mobile_root->setMask(QRegion(_floating_back->geometry()));
+    _mobile_layer->refresh();
+}
+
+// ---- states and bars ----
+
+void PhoneShell::set_state(ShellState state) {
+    if (_state == state) return;
+    _state = state;
+    emit state_changed_to(state);
+}
+
+bool PhoneShell::bars_held() const {
+    for (const auto& owner : _bar_holders) {
+        if (owner) return true;
+    }
+    return false;
+}
+
+void PhoneShell::hide_bars_for(QObject* owner) {
+    if (!owner) return;
+    for (const auto& held : _bar_holders) {
+        if (held == owner) return;
+    }
+    _bar_holders.append(owner);
+    _holder_connections.append(connect(owner, &QObject::destroyed, this, [this, owner] {
+        _bar_holders.removeIf([owner](const QPointer<QObject>& p) { return p.isNull() || p.data() == owner; });
+        apply_bar_visibility();
+    }));
+    apply_bar_visibility();
+}
+
+void PhoneShell::release_bars_for(QObject* owner) {
+    const auto before = _bar_holders.size();
+    _bar_holders.removeIf([owner](const QPointer<QObject>& p) { return p.isNull() || p.data() == owner; });
+    if (_bar_holders.size() != before) apply_bar_visibility();
+}
+
+void PhoneShell::apply_bar_visibility() {
+    const bool held = bars_held();
+    _nav_layer->setVisible(_state != ShellState::LOCKED && !held);
+    _status_layer->setVisible(_state == ShellState::APP && !held);
+    _back_btn->setVisible(!_is_mobile);
+    _back_btn->setEnabled(_state == ShellState::APP);
+    const bool floating = _state == ShellState::APP && _is_mobile;
+    _mobile_layer->setVisible(floating);
+    _floating_back->setVisible(floating);
+    if (floating) _apply_mobile_back_position();
+    if (_state == ShellState::APP) refresh_status_clock();
+}
+
+void PhoneShell::refresh_status_clock() {
+    _clock_label->setText(ShellSupport::game_time());
+    if (auto* lock = qobject_cast<LockPlaceholder*>(_lock_screen.data())) lock->refresh_clock();
+}
+
+// ---- start-up road ----
+
+void PhoneShell::start() {
+    if (_started) return;
+    _started = true;
+    apply_frame_layout();
+    _nav_layer->hide();
+    _status_layer->hide();
+    setup_floating_back_button();
+    refresh_device_mode();
+    UserPreferences* prefs = Engine::user_preferences();
+    if (prefs && prefs->get_language().isEmpty()) {
+        show_language_select();
+    } else {
+        after_language();
+    }
+}
+
+void PhoneShell::add_plain_child(QWidget* child) {
+    child->setGeometry(rect());
+    child->show();
+    raise_layers();
+}
+
+void PhoneShell::show_language_select() {
+    auto* picker = new LanguageSelect(this);
+    connect(picker, &LanguageSelect::language_selected, this, [this](const QString&) { after_language(); });
+    add_plain_child(picker);
+}
+
+void PhoneShell::after_language() {
+    if (!AgeGateManager::is_verified()) {
+        show_age_gate();
+    } else {
+        after_age_gate();
+    }
+}
+
+void PhoneShell::show_age_gate() {
+    auto* gate = new AgeGate(this);
+    connect(gate, &AgeGate::age_gate_passed, this, [this] {
+        AgeGateManager::set_verified();
+        after_age_gate();
+    });
+    add_plain_child(gate);
+}
+
+void PhoneShell::after_age_gate() { show_splash(); }
+
+void PhoneShell::show_splash() {
+    auto* splash = new SplashScreen(this);
+    connect(splash, &SplashScreen::splash_done, this, [this] { after_splash(); });
+    add_plain_child(splash);
+}
+
+void PhoneShell::after_splash() {
+    RuntimeDeviceMode* mode = Engine::device_mode();
+    UserPreferences* prefs = Engine::user_preferences();
+    if (mode && mode->is_android_mode() && prefs && !prefs->get_initial_setup_done()) {
+        show_initial_setup();
+    } else {
+        finish_startup();
+    }
+}
+
+void PhoneShell::show_initial_setup() {
+    auto* setup = new InitialSetup(this);
+    connect(setup, &InitialSetup::setup_done, this, [this] { finish_startup(); });
+    add_plain_child(setup);
+}
+
+void PhoneShell::finish_startup() {
+    if (_booted) return;
+    refresh_device_mode();
+
+    QWidget* lock = new LockPlaceholder(this);
+    lock->setObjectName(QStringLiteral("LockScreen"));
+    connect_if_declared(lock, "unlocked()", this, "_on_lock_unlocked()");
+    add_plain_child(lock);
+    _lock_screen = lock;
+
+    QWidget* home = new HomePlaceholder(this);
+    home->setObjectName(QStringLiteral("Home"));
+    home->setGeometry(rect());
+    home->hide();
+    connect_if_declared(home, "app_opened(QString)", this, "_on_home_app_opened(QString)");
+    raise_layers();
+    _home = home;
+
+    if (!_nav_wired) {
+        _nav_wired = true;
+        connect(_back_btn, &QPushButton::clicked, this, &PhoneShell::request_back);
+        connect(_home_btn, &QPushButton::clicked, this, &PhoneShell::request_home);
+    }
+    if (!_state_subscribed) {
+        if (GameState* state = Engine::game_state()) {
+            _state_subscribed = true;
+            connect(state, &GameState::state_changed, this, [this] { refresh_status_clock(); });
+        }
+    }
+    refresh_status_clock();
+    apply_bar_visibility();
+    apply_bar_styles();
+
+    if (_debug_build) {
+        auto* debug = new ShellLayer(QStringLiteral("DebugLayer"), DEBUG_LEVEL, true, this);
+        _layers.append(debug);
+        auto* toggle = new QPushButton(QStringLiteral("DBG"), _nav_layer);
+        toggle->setObjectName(QStringLiteral("DebugToggleBtn"));
+        toggle->setFocusPolicy(Qt::NoFocus);
+        toggle->setMinimumSize(32, 18);
+        toggle->setStyleSheet(QStringLiteral("QPushButton { font-size: 10px; color: %1; background: transparent;"
+                                             " border: 1px solid %2; border-radius: 4px; }")
+                                  .arg(ShellPalette::s(ShellPalette::TEXT), ShellPalette::s(ShellPalette::BORDER)));
+        toggle->move(2, 2);
+        toggle->resize(toggle->minimumSize());
+        auto* faint = new QGraphicsOpacityEffect(toggle);
+        faint->setOpacity(0.3);
+        toggle->setGraphicsEffect(faint);
+        toggle->raise();
+        toggle->show();
+        connect(toggle, &QPushButton::clicked, this, [debug] {
+            invoke_if_declared(debug->findChild<QObject*>(QStringLiteral("DebugOverlay")), "toggle()");
+        });
+        raise_layers();
+    }
+
+    _booted = true;
+    emit boot_completed();
+}
+
+// ---- unlock ----
+
+void PhoneShell::_on_lock_unlocked() { unlock(); }
+
+void PhoneShell::unlock() {
+    if (_state != ShellState::LOCKED || !_lock_screen) return;
+    set_state(ShellState::HOME);
+    apply_bar_visibility();
+    const QPointer<QWidget> lock = _lock_screen;
+    auto after = [this, lock] {
+        if (lock) lock->hide();
+        reset_home_look();
+        invoke_if_declared(_home, "play_entrance()");
+    };
+    if (!ShellSupport::should_animate(QStringLiteral("slide"))) {
+        after();
+        return;
+    }
+    auto* tween = new ShellTween(this);
+    const int height = this->height();
+    tween->add(lock, 350, lock->y(), -height, ShellTween::Ease::QuadOut, [lock](double v) {
+        if (lock) lock->move(lock->x(), int(v));
+    });
+    tween->add(lock, 250, ShellLook::opacity(lock), 0.0, ShellTween::Ease::Linear,
+               [lock](double v) { ShellLook::set_opacity(lock, v); });
+    _unlock_tween = tween;
+    connect(tween, &ShellTween::finished, this, [tween, after] {
+        after();
+        tween->deleteLater();
+    });
+    tween->start();
+}
+
+// ---- hosting ----
+
+void PhoneShell::_on_home_app_opened(const QString& app_id) {
+    if (_state != ShellState::HOME || _is_dismissing) return;
+    set_state(ShellState::APP);
+    apply_bar_visibility();
+    show_app(app_id, {});
+}
+
+void PhoneShell::set_app_factory(const QString& app_id, AppFactory factory) {
+    if (factory) _app_factories.insert(app_id, std::move(factory));
+    else _app_factories.remove(app_id);
+}
+
+void PhoneShell::open_app(const QString& app_id, const AppContext& context) {
+    if (!_lock_screen) return;
+    if (_state == ShellState::LOCKED) {
+        unlock();
+        if (Clock* clock = Engine::clock()) {
+            clock->next_frame(this, [this, app_id, context] { open_app_now(app_id, context); });
+            return;
+        }
+    }
+    open_app_now(app_id, context);
+}
+
+void PhoneShell::open_app_now(const QString& app_id, const AppContext& context) {
+    if (_state == ShellState::APP && _current_app) {
+        kill_shell_tween();
+        free_screen(_current_app);
+        _current_app = nullptr;
+        _current_app_id.clear();
+    }
+    set_state(ShellState::APP);
+    apply_bar_visibility();
+    show_app(app_id, context);
+}
+
+AppScreen* PhoneShell::create_app_screen(const QString& app_id) {
+    AppScreen* screen = nullptr;
+    if (auto it = _app_factories.constFind(app_id); it != _app_factories.constEnd()) {
+        screen = (*it)(this);
+    } else {
+        screen = AppScreenRegistry::create(app_id, this);
+    }
+    if (!screen) {
+        auto* placeholder = new PlaceholderApp(this);
+        placeholder->setup(app_id, ShellSupport::tr_text(app_id, app_id));
+        screen = placeholder;
+    }
+    if (screen->parentWidget() != this) screen->setParent(this);
+    return screen;
+}
+
+void PhoneShell::show_app(const QString& app_id, const AppContext& context) {
+    ++_transition_gen;
+    const int gen = _transition_gen;
+    kill_shell_tween();
+    _is_dismissing = false;
+    if (_current_app) free_screen(_current_app);
+    _current_app = nullptr;
+    _current_app_id.clear();
+
+    AppScreen* app = create_app_screen(app_id);
+    app->setObjectName(QStringLiteral("App_") + app_id);
+    _current_app_id = app_id;
+    connect(app, &AppScreen::back_pressed, this, &PhoneShell::request_close);
+    app->setGeometry(rect());
+    ShellSupport::apply_safe_area(app);
+    app->show();
+    app->raise();
+    raise_layers();
+    _current_app = app;
+    const QPointer<AppScreen> guard(app);
+
+    apply_context(app, app_id, context);
+    if (!guard) return;
+    ShellSupport::clear_notifications_for_app(app_id);
+    reset_home_look();
+    app->move(0, 0);
+    ShellLook::set_pivot(app, QPointF(width() / 2.0, height() / 2.0));
+
+    auto after = [this, gen] {
+        if (gen != _transition_gen || _state != ShellState::APP) return;
+        if (_home) _home->hide();
+    };
+    if (!ShellSupport::should_animate(QStringLiteral("spring"))) {
+        ShellLook::set_scale(app, 1.0);
+        ShellLook::set_opacity(app, 1.0);
+        after();
+        return;
+    }
+    ShellLook::set_scale(app, 0.88);
+    ShellLook::set_opacity(app, 0.0);
+    auto* tween = new ShellTween(this);
+    const QPointer<QWidget> home = _home;
+    if (home) {
+        tween->add(home, 250, ShellLook::scale(home), 0.95, ShellTween::Ease::CubicOut,
+                   [home](double v) { ShellLook::set_scale(home, v); });
+        tween->add(home, 180, ShellLook::opacity(home), 0.45, ShellTween::Ease::Linear,
+                   [home](double v) { ShellLook::set_opacity(home, v); });
+    }
+    tween->add(app, 250, 0.88, 1.0, ShellTween::Ease::CubicOut, [guard](double v) { ShellLook::set_scale(guard, v); });
+    tween->add(app, 180, 0.0, 1.0, ShellTween::Ease::Linear, [guard](double v) { ShellLook::set_opacity(guard, v); });
+    run_shell_tween(tween, after);
+}
+
+void PhoneShell::apply_context(AppScreen* app, const QString& app_id, const AppContext& context) {
+    if (context.empty()) return;
+    if (!app->apply_context(context)) {
+        if (const json::value* id = rec::find(context, "dialogue_id")) app->focus_dialogue(rec::text_of(*id));
+    }
+    if (app_id != QLatin1String("messaging")) return;
+    const QString dialogue_id = rec::text(context, "dialogue_id");
+    if (dialogue_id.isEmpty()) return;
+    const json::object dialogue = ShellSupport::load_dialogue(dialogue_id, ShellSupport::current_protagonist_id());
+    const QString contact = ShellSupport::dialogue_contact_id(dialogue);
+    const QString mode = rec::text(context, "mode");
+    const QString node_id = rec::text(context, "node_id");
+    const int group_index = int(rec::integer(context, "group_index", -1));
+    if (mode == QLatin1String("rewind") && !node_id.isEmpty() && app->open_chat_at_node(dialogue_id, node_id, group_index)) {
+        return;
+    }
+    if (mode == QLatin1String("resume") && !node_id.isEmpty() &&
+        app->open_chat_at_node_resume(dialogue_id, node_id, group_index)) {
+        return;
+    }
+    app->open_chat(dialogue_id, contact);
+}
+
+void PhoneShell::request_back() {
+    if (_is_dismissing) return;
+    if (_state == ShellState::APP && _current_app) {
+        if (_current_app->go_back() == AppScreen::BackResult::Handled) return;
+    }
+    request_close();
+}
+
+void PhoneShell::request_home() {
+    if (_state != ShellState::APP || _is_dismissing) return;
+    request_close();
+}
+
+void PhoneShell::request_close() {
+    if (_state != ShellState::APP || _is_dismissing) return;
+    set_state(ShellState::HOME);
+    apply_bar_visibility();
+    close_app();
+}
+
+void PhoneShell::close_app() {
+    ShellSupport::dismiss_media_inspector();
+    ++_transition_gen;
+    const int gen = _transition_gen;
+    kill_shell_tween();
+    _is_dismissing = true;
+    const QPointer<AppScreen> app = _current_app;
+    const QString app_id = _current_app_id;
+    _current_app = nullptr;
+    _current_app_id.clear();
+    // The closing screen is no longer the hosted one: a new App_<id> may open over it.
+    if (app) app->setObjectName(QStringLiteral("Closing_App_") + app_id);
+    reset_home_look();
+    if (!app) {
+        _is_dismissing = false;
+        return;
+    }
+    ShellLook::set_pivot(app, QPointF(width() / 2.0, height() / 2.0));
+    auto after = [this, app, gen] {
+        _is_dismissing = false;
+        if (app) free_screen(app);
+        if (gen == _transition_gen) reset_home_look();
+    };
+    if (!ShellSupport::should_animate(QStringLiteral("spring"))) {
+        after();
+        return;
+    }
+    const QPointer<QWidget> home = _home;
+    if (home) {
+        ShellLook::set_scale(home, 0.95);
+        ShellLook::set_opacity(home, 0.45);
+    }
+    auto* tween = new ShellTween(this);
+    if (home) {
+        tween->add(home, 250, 0.95, 1.0, ShellTween::Ease::CubicOut, [home](double v) { ShellLook::set_scale(home, v); });
+        tween->add(home, 180, 0.45, 1.0, ShellTween::Ease::Linear, [home](double v) { ShellLook::set_opacity(home, v); });
+    }
+    tween->add(app, 220, ShellLook::scale(app), 0.92, ShellTween::Ease::CubicOut,
+               [app](double v) { ShellLook::set_scale(app, v); });
+    tween->add(app, 160, ShellLook::opacity(app), 0.0, ShellTween::Ease::Linear,
+               [app](double v) { ShellLook::set_opacity(app, v); });
+    run_shell_tween(tween, after);
+}
+
+void PhoneShell::reset_home_look() {
+    if (!_home) return;
+    _home->show();
+    _home->move(0, _home->y());
+    ShellLook::set_scale(_home, 1.0);
+    ShellLook::set_pivot(_home, QPointF(width() / 2.0, height() / 2.0));
+    ShellLook::set_opacity(_home, 1.0);
+}
+
+void PhoneShell::kill_shell_tween() {
+    if (!_shell_tween) return;
+    _shell_tween->kill();
+    _shell_tween->deleteLater();
+    _shell_tween = nullptr;
+}
+
+void PhoneShell::run_shell_tween(ShellTween* tween, std::function<void()> then) {
+    _tween_done = false;
+    _shell_tween = tween;
+    connect(tween, &ShellTween::finished, this, [this, tween] {
+        if (tween == _shell_tween) _tween_done = true;
+    });
+    tween->start();
+    wait_for_shell_tween(std::move(then));
+}
+
+void PhoneShell::wait_for_shell_tween(std::function<void()> then) {
+    Clock* clock = Engine::clock();
+    if (!clock) {
+        then();
+        return;
+    }
+    clock->next_frame(this, [this, then = std::move(then)]() mutable {
+        if (_tween_done || !_shell_tween || !_shell_tween->is_running()) {
+            then();
+        } else {
+            wait_for_shell_tween(std::move(then));
+        }
+    });
+}
+
+void PhoneShell::free_screen(QWidget* screen) {
+    if (!screen) return;
+    screen->hide();
+    screen->setObjectName(QString());
+    screen->deleteLater();
+}
+
+// ---- keys and window ----
+
+bool PhoneShell::route_key(QKeyEvent* event) {
+    if (!event || event->type() != QEvent::KeyPress) return false;
+    if (event->key() != Qt::Key_Escape || event->isAutoRepeat()) return false;
+    if (_routing) return false;  // the copy offered to an overlay travels back up here
+    if (_media_layer->isVisible()) {
+        if (QWidget* top = _media_layer->top_child()) {
+            QKeyEvent offered(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+            offered.setAccepted(false);
+            _routing = &offered;
+            QCoreApplication::sendEvent(top, &offered);
+            _routing = nullptr;
+            if (offered.isAccepted()) {
+                event->accept();
+                return true;
+            }
+        }
+    }
+    if (_state == ShellState::APP && !_is_dismissing) {
+        event->accept();
+        request_back();
+        return true;
+    }
+    return false;
+}
+
+bool PhoneShell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            if (_window != this) apply_frame_layout();
+            break;
+        case QEvent::KeyPress:
+            if (route_key(static_cast<QKeyEvent*>(event))) return true;
+            break;
+        case QEvent::Close:
+            ShellSupport::autosave();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,96 @@
+#include "shell/shell_support.h"
+
+#include "core/content_loader.h"
+#include "core/engine.h"
+#include "core/game_state.h"
+#include "core/i18n.h"
+#include "platform/user_preferences.h"
+
+namespace {
+bool variable_flag(GameState* state, const QString& key, bool fallback) {
+    if (!state) return fallback;
+    const json::value v = state->get_variable(key, json::value(fallback));
+    if (v.is_bool()) return v.get_bool();
+    if (v.is_null()) return fallback;
+    return rec::truthy(v);
+}
+}  // namespace
+
+QString ShellSupport::tr_text(const QString& key, const QString& fallback) {
+    if (I18n* i18n = Engine::i18n()) return i18n->t(key, fallback);
+    return fallback.isEmpty() ? key : fallback;
+}
+
+QStringList ShellSupport::supported_languages() {
+    if (I18n* i18n = Engine::i18n()) {
+        const QStringList codes = i18n->get_supported_languages();
+        if (!codes.isEmpty()) return codes;
+    }
+    return {QStringLiteral("es"), QStringLiteral("en")};
+}
+
+QString ShellSupport::language_name(const QString& code) {
+    I18n* i18n = Engine::i18n();
+    return i18n ? i18n->get_language_name(code) : code;
+}
+
+QString ShellSupport::language_flag(const QString& code) {
+    I18n* i18n = Engine::i18n();
+    return i18n ? i18n->get_language_flag(code) : QString();
+}
+
+bool ShellSupport::language_is_new(const QString& code) {
+    I18n* i18n = Engine::i18n();
+    return i18n && i18n->is_language_new(code);
+}
+
+bool ShellSupport::language_is_ui_only(const QString& code) {
+    I18n* i18n = Engine::i18n();
+    return i18n && i18n->is_language_ui_only(code);
+}
+
+void ShellSupport::set_language(const QString& code) {
+    if (I18n* i18n = Engine::i18n()) {
+        i18n->set_language(code);
+    } else if (UserPreferences* prefs = Engine::user_preferences()) {
+        prefs->set_language(code);
+    }
+}
+
+bool ShellSupport::should_animate(const QString& category) {
+    GameState* state = Engine::game_state();
+    if (variable_flag(state, QStringLiteral("settings:reduce_motion"), false)) return false;
+    if (!variable_flag(state, QStringLiteral("settings:fx_master"), true)) return false;
+    if (category.isEmpty() || category == QLatin1String("all")) return true;
+    return variable_flag(state, QStringLiteral("settings:fx_") + category, true);
+}
+
+QString ShellSupport::game_time() {
+    GameState* state = Engine::game_state();
+    return state ? state->current_game_time : QString::fromLatin1(GameState::DEFAULT_TIME);
+}
+
+QString ShellSupport::current_protagonist_id() {
+    GameState* state = Engine::game_state();
+    return state ? state->current_protagonist_id : QString();
+}
+
+QString ShellSupport::dialogue_contact_id(const json::object& dialogue) {
+    return rec::text(rec::object(dialogue, "meta"), "contact");
+}
+
+json::object ShellSupport::load_dialogue(const QString& dialogue_id, const QString& protagonist_id) {
+    ContentLoader* loader = Engine::content_loader();
+    if (!loader) return {};
+    return loader->load_dialogue(dialogue_id, protagonist_id);
+}
+
+void ShellSupport::clear_notifications_for_app(const QString&) {}
+
+void ShellSupport::dismiss_media_inspector() {}
+
+void ShellSupport::autosave() {
+    if (GameState* state = Engine::game_state()) state->autosave();
+}
+
+void ShellSupport::apply_safe_area(QWidget*) {}
