@@ -1,5 +1,6 @@
 #include "core/engine.h"
 #include "shell/phone_shell.h"
+#include "vn/vn_widget_stage_host.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     // The story engine first: every singleton exists and has started before the first screen.
     Engine engine(config);
     engine.start();
+    // Visual-novel scenes play over the phone shell.
+    VNWidgetStageHost vn_stage_host;
+    vn_stage_host.install();
 
     // The root of the control tree: the window, with the phone shell as its child.
     QWidget window;
