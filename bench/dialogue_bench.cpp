@@ -35,6 +35,9 @@ struct Story {
         QDir().mkpath(dir);
         QFile f(dir + QStringLiteral("/synthetic.json"));
         if (f.open(QIODevice::WriteOnly)) f.write(SyntheticDialogue::dialogue_json(kNodes));
+        QDir().mkpath(packaged.path() + QStringLiteral("/data/free/config"));
+        QFile config(packaged.path() + QStringLiteral("/data/free/config/protagonists.json"));
+        if (config.open(QIODevice::WriteOnly)) config.write(R"({"default_protagonist": "deda", "protagonists": {"deda": {}}})");
     }
 };
 
@@ -46,6 +49,7 @@ Story& story() {
 void play(benchmark::State& state, bool autosave) {
     qint64 entries = 0;
     qint64 saves = 0;
+    double save_kb = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         EngineConfig config;
@@ -56,10 +60,10 @@ void play(benchmark::State& state, bool autosave) {
         auto engine = std::make_unique<Engine>(config);
         GameState* gs = Engine::game_state();
         DialogueManager* dm = Engine::dialogue_manager();
-        gs->current_protagonist_id = QStringLiteral("deda");
+        gs->autosave_enabled = false;
+        gs->start();
         gs->set_variable(QStringLiteral("settings:chat_speed"), json::string("extra"));
         MessagingFocus::register_viewing(kChat);
-        const QString slot = story().user.path() + QStringLiteral("/saves/slot_0.json");
         gs->autosave_enabled = autosave;
         if (autosave) QObject::connect(gs, &GameState::branch_save_written, gs, [&saves](auto&&...) { ++saves; });
         QElapsedTimer elapsed;
@@ -78,13 +82,14 @@ void play(benchmark::State& state, bool autosave) {
         }
 
         state.PauseTiming();
+        save_kb = double(QFileInfo(GameState::save_path(GameState::DEFAULT_SLOT)).size()) / 1024.0;
         engine.reset();
         state.ResumeTiming();
     }
     state.counters["nodes_per_s"] = benchmark::Counter(double(entries), benchmark::Counter::kIsRate);
     state.counters["nodes"] = double(entries) / double(state.iterations());
     if (autosave) state.counters["saves"] = double(saves) / double(state.iterations());
-    if (autosave) state.counters["save_kb"] = double(QFileInfo(story().user.path() + QStringLiteral("/saves/slot_0.json")).size()) / 1024.0;
+    if (autosave) state.counters["save_kb"] = save_kb;
 }
 
 void BM_PlayDialogueExtra(benchmark::State& state) { play(state, false); }

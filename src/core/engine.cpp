@@ -9,6 +9,7 @@
 #include "core/story_manager.h"
 #include "core/update_checker.h"
 #include "core/vn_manager.h"
+#include "platform/qt_audio_backend.h"
 #include "platform/user_preferences.h"
 
 #include <QCoreApplication>
@@ -71,12 +72,14 @@ Engine::~Engine() {
     _notification_manager = nullptr;
     delete _content_loader;
     _content_loader = nullptr;
+    _shell_services = nullptr;
     auto& engines = live_engines();
     engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
     g_current = engines.empty() ? nullptr : engines.back();
 }
 
 void Engine::start() {
+    connect_singletons();
     _content_loader->start();
     _notification_manager->start();
     _game_state->start();
@@ -86,6 +89,46 @@ void Engine::start() {
     _sound_manager->start();
     _vn_manager->start();
     _update_checker->start();
+}
+
+// The steps one singleton runs on behalf of another, plugged in before any of them starts
+// (a slot loaded at start-up already reads its notifications). Each step asks for its
+// singleton at the moment of use and does nothing when it is absent. Still open,
+// for lack of their content helpers: the mail steps of GameState (on_mail_unlocked,
+// email_reply_gate_flags) and the forum, social and mail hooks of the runner.
+void Engine::connect_singletons() {
+    GameState::Collaborators& c = _game_state->collaborators();
+    c.tick_scheduled = [](const QString& game_time) {
+        if (NotificationManager* nm = notification_manager()) nm->tick_scheduled(game_time);
+    };
+    c.save_notifications = [](const QString& protagonist_id) {
+        NotificationManager* nm = notification_manager();
+        return nm && nm->save_notifications(protagonist_id);
+    };
+    c.load_notifications = [](const QString& protagonist_id) {
+        if (NotificationManager* nm = notification_manager()) nm->load_notifications(protagonist_id);
+    };
+    c.clear_notifications = [] {
+        if (NotificationManager* nm = notification_manager()) nm->clear_all();
+    };
+    c.end_active_dialogue = [](bool mark_session_ended) {
+        DialogueManager* dm = dialogue_manager();
+        if (dm && dm->has_active()) dm->end_dialogue(mark_session_ended);
+    };
+    c.rewound = [](const QString& dialogue_id, const QString& node_id) {
+        if (DialogueManager* dm = dialogue_manager()) emit dm->rewound(dialogue_id, node_id);
+    };
+    c.unlock_dialogue_auto_start = [](const QString& dialogue_id) {
+        if (StoryManager* sm = story_manager()) sm->unlock_dialogue(dialogue_id, false, true);
+    };
+    c.clear_story_runtime = [] {
+        if (StoryManager* sm = story_manager()) sm->clear_runtime();
+    };
+
+    _dialogue_manager->hooks().unlock_dialogue = [](const QString& dialogue_id, bool interrupt, bool auto_start,
+                                                    const QString& preview) {
+        if (StoryManager* sm = story_manager()) sm->unlock_dialogue(dialogue_id, interrupt, auto_start, preview);
+    };
 }
 
 Engine* Engine::instance() { return g_current; }
@@ -113,4 +156,24 @@ QString Engine::default_user_root() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.phone-story");
     return dir;
+}
+
+// ---------------------------------------------------------------- seams
+
+AudioBackend* Engine::audio_backend() {
+    if (!g_current) return nullptr;
+    if (!g_current->_audio_backend) g_current->_audio_backend = std::make_unique<QtAudioBackend>();
+    return g_current->_audio_backend.get();
+}
+
+void Engine::set_audio_backend(std::unique_ptr<AudioBackend> backend) { _audio_backend = std::move(backend); }
+
+ShellServices* Engine::shell_services() {
+    if (!g_current || !g_current->_shell_services || g_current->_shell_owner.isNull()) return nullptr;
+    return g_current->_shell_services;
+}
+
+void Engine::set_shell_services(ShellServices* services, QObject* owner) {
+    _shell_services = owner ? services : nullptr;
+    _shell_owner = owner;
 }

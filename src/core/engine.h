@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class ContentLoader;
@@ -19,6 +20,8 @@ class SoundManager;
 class VNManager;
 class UpdateChecker;
 class UserPreferences;
+class AudioBackend;
+class ShellServices;
 
 struct EngineConfig {
     // Folder holding the packaged data/ and assets/.
@@ -40,7 +43,8 @@ public:
     explicit Engine(EngineConfig config, QObject* parent = nullptr);
     ~Engine() override;
 
-    // Starts the singletons: ContentLoader, NotificationManager, GameState, I18n, then the rest.
+    // Connects the steps the singletons run for each other, then starts them: ContentLoader,
+    // NotificationManager, GameState, I18n, then the rest.
     void start();
 
     const EngineConfig& config() const { return _config; }
@@ -66,7 +70,20 @@ public:
     static QString default_packaged_root();
     static QString default_user_root();
 
+    // ---- seams filled from outside the engine ----
+    // The audio output: a Qt Multimedia backend made on first use unless one was set
+    // (tests set a recording one). Null when there is no engine.
+    static AudioBackend* audio_backend();
+    void set_audio_backend(std::unique_ptr<AudioBackend> backend);
+    // What the phone shell tells the engine; null while no shell is registered or after the
+    // owner object is gone. The shell registers itself with itself as owner and clears the
+    // registration (nullptr) when it is torn down.
+    static ShellServices* shell_services();
+    void set_shell_services(ShellServices* services, QObject* owner);
+
 private:
+    void connect_singletons();
+
     EngineConfig _config;
     Clock* _clock = nullptr;
     ProjectSettings _settings;
@@ -81,4 +98,8 @@ private:
     SoundManager* _sound_manager = nullptr;
     VNManager* _vn_manager = nullptr;
     UpdateChecker* _update_checker = nullptr;
+
+    std::unique_ptr<AudioBackend> _audio_backend;
+    ShellServices* _shell_services = nullptr;
+    QPointer<QObject> _shell_owner;
 };

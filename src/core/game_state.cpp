@@ -295,7 +295,9 @@ void GameState::mark_node_completed(const QString& dialogue_id, const QString& n
 void GameState::promote_main_chat(json::object& record, const QString& dialogue_id, const QString& node_id) {
     ContentLoader* loader = Engine::content_loader();
     if (!loader) return;
-    const json::object data = loader->load_dialogue(dialogue_id, current_protagonist_id);
+    // Read through the shared handle: this runs on every node entry and must not copy the file.
+    const ContentLoader::SharedRecord handle = loader->load_dialogue_shared(dialogue_id, current_protagonist_id);
+    const json::object& data = *handle;
     if (data.empty()) return;
     const json::value* node = rec::find(rec::object(data, "nodes"), rec::str(node_id));
     if (!node) return;

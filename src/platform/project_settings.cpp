@@ -5,7 +5,7 @@
 
 ProjectSettings::ProjectSettings() {
     _values.insert(QStringLiteral("application/config/version"), QStringLiteral(PHONE_STORY_VERSION));
-    _values.insert(QStringLiteral("dialogue/default_delay_for_zero"), 0.0);
+    _values.insert(QStringLiteral("dialogue/default_delay_for_zero"), true);
     _values.insert(QStringLiteral("update_check/url"), QString());
 }
 

@@ -832,7 +832,8 @@ TEST_F(RunnerTest, MessageTimeStampsMoveTheClockAndReportJumps) {
         {"07", {"0 jump 9"}, 0},
         {"02:00", {}, 1},
         {"22:00", {}, 0},
-        {"03:00 pm", {}, 0},
+        // Unreadable as a story time (no jump), but the clock reads it as 03:00 and rolls over.
+        {"03:00 pm", {}, 1},
     };
     for (const auto& c : cases) {
         chat("t", QByteArray(R"({"nodes":{"a":{"sender":"x","text":"t","timestamp":")") + c.stamp + "\"}}}");

@@ -26,7 +26,13 @@ protected:
         dm = Engine::dialogue_manager();
         gs = Engine::game_state();
         clock = Engine::clock();
-        gs->current_protagonist_id = QStringLiteral("deda");
+        // The protagonist is selected as a fresh start does: its record is built from the
+        // protagonist configuration before anything is recorded. The runner's tests play
+        // without writing the autosave slot.
+        roots.write_packaged(QStringLiteral("data/free/config/protagonists.json"),
+                             R"({"protagonists": {"deda": {"display_name": "Deda"}}, "default_protagonist": "deda"})");
+        gs->autosave_enabled = false;
+        gs->start();
         Engine::project_settings()->set(QString::fromLatin1(DialogueManager::DEFAULT_DELAY_SETTING), false);
         record_events();
     }

@@ -47,5 +47,5 @@ TEST_F(RunnerTest, SampleRooftopChatPlaysEveryNodeType) {
     EXPECT_EQ(gs->get_narrative_day(), 1);
     EXPECT_EQ(types, (QSet<QString>{"narration", "message", "group", "choice", "action", "condition", "status", "vn",
                                     "pause", "missed_call", "portal", "end"}));
-    EXPECT_EQ(log.warnings(), 0);
+    EXPECT_EQ(log.warnings(), 0) << log.texts().join(u'\n').toStdString();
 }

@@ -1,0 +1,352 @@
+#include "content/dialogue_content.h"
+
+#include "core/content_loader.h"
+#include "core/engine.h"
+#include "core/game_state.h"
+
+#include <QHash>
+#include <QQueue>
+
+namespace {
+
+const QString kChatPrefix = QLatin1String(DialogueContent::CHAT_PREFIX);
+
+// The protagonist's record in config/protagonists.json, or {}.
+json::object protagonist_entry(const QString& pov) {
+    ContentLoader* loader = Engine::content_loader();
+    if (!loader || pov.trimmed().isEmpty()) return {};
+    const json::object file = loader->load_protagonists();
+    const json::value* entry = rec::find(rec::object(file, "protagonists"), rec::str(pov.trimmed()));
+    return entry && entry->is_object() ? entry->get_object() : json::object();
+}
+
+QString current_pov() {
+    GameState* gs = Engine::game_state();
+    return gs ? gs->current_protagonist_id : QString();
+}
+
+// A reference field as text: null and absent give "".
+QString ref_text(const json::object& obj, std::string_view key) {
+    const json::value* v = rec::find(obj, key);
+    return v && !v->is_null() ? rec::text_of(*v) : QString();
+}
+
+const json::object* node_of(const json::object& nodes, const QString& id) {
+    if (id.isEmpty()) return nullptr;
+    const json::value* v = rec::find(nodes, rec::str(id));
+    return v && v->is_object() ? &v->get_object() : nullptr;
+}
+
+QString played_dialogue_id(const json::object& data, const QString& runtime_id) {
+    if (!runtime_id.isEmpty()) return runtime_id;
+    const QString own = rec::text(data, "id");
+    if (!own.isEmpty()) return own;
+    return rec::text(data, "dialogue_id");
+}
+
+}  // namespace
+
+QString DialogueContent::node_type(const json::object& node) {
+    const QString type = rec::text(node, "type");
+    return type.isEmpty() ? QStringLiteral("message") : type;
+}
+
+// ---------------------------------------------------------------- ids and visibility
+
+QString DialogueContent::normalize_dialogue_id(const QString& raw) {
+    const QString id = raw.trimmed();
+    if (id.isEmpty()) return {};
+    return id.startsWith(kChatPrefix) ? id : kChatPrefix + id;
+}
+
+QString DialogueContent::dialogue_file_stem(const QString& dialogue_id) {
+    return normalize_dialogue_id(dialogue_id).section(QChar(u'/'), -1);
+}
+
+QStringList DialogueContent::starter_ids_for_pov(const QString& pov) {
+    const json::object entry = protagonist_entry(pov);
+    QStringList out;
+    auto add = [&out](const QString& raw) {
+        const QString id = normalize_dialogue_id(raw);
+        if (!id.isEmpty() && !out.contains(id)) out << id;
+    };
+    for (const auto& v : rec::array(entry, "starter_dialogues")) add(rec::text_of(v));
+    const json::object& start = rec::object(entry, "story_start");
+    if (rec::text(start, "kind") == QLatin1String("dialogue")) add(ref_text(start, "target"));
+    return out;
+}
+
+QStringList DialogueContent::initial_unlocked_dialogue_ids(const QString& pov) { return starter_ids_for_pov(pov); }
+
+bool DialogueContent::is_sandbox_pov(const QString& pov) { return rec::flag(protagonist_entry(pov), "sandbox_chats"); }
+
+bool DialogueContent::is_chat_visible(const QString& dialogue_id, const QString& pov) {
+    const QString id = normalize_dialogue_id(dialogue_id);
+    if (id.isEmpty()) return false;
+    const QString p = pov.trimmed().isEmpty() ? current_pov() : pov.trimmed();
+    if (p.isEmpty()) return false;
+    if (is_sandbox_pov(p)) {
+        ContentLoader* loader = Engine::content_loader();
+        if (loader && !loader->load_dialogue(id, p).empty()) return true;
+    }
+    if (starter_ids_for_pov(p).contains(id)) return true;
+    GameState* gs = Engine::game_state();
+    if (!gs) return false;
+    // The unlock stamp of the protagonist asked about, which need not be the current one.
+    const json::object& record = rec::object(gs->records(), rec::str(p));
+    const json::value* v = rec::find(rec::object(record, "variables"), rec::str(QStringLiteral("dialogue_unlocked:") + id));
+    if (!v) return false;
+    if (v->is_string()) return !v->get_string().empty();
+    return rec::truthy(*v);
+}
+
+// ---------------------------------------------------------------- structure
+
+QString DialogueContent::find_entry_node_id(const json::object& nodes) {
+    if (nodes.empty()) return {};
+    QSet<QString> targeted;
+    auto mark = [&targeted](const json::object& obj, std::string_view key) {
+        const json::value* v = rec::find(obj, key);
+        if (v && !v->is_null()) targeted.insert(rec::text_of(*v));
+    };
+    for (const auto& kv : nodes) {
+        if (!kv.value().is_object()) continue;
+        const json::object& node = kv.value().get_object();
+        mark(node, "next");
+        const QString type = rec::text(node, "type");
+        if (type == QLatin1String("choice")) {
+            for (const auto& option : rec::array(node, "options")) {
+                if (option.is_object()) mark(option.get_object(), "next");
+            }
+        } else if (type == QLatin1String("condition")) {
+            mark(node, "true_next");
+            mark(node, "false_next");
+        }
+    }
+    for (const auto& kv : nodes) {
+        const QString id = rec::qs(kv.key());
+        if (!targeted.contains(id)) return id;
+    }
+    return rec::qs(nodes.begin()->key());
+}
+
+QStringList DialogueContent::struct_next_ids(const json::object& node) {
+    QStringList out;
+    auto add = [&out](const QString& id) {
+        if (!id.isEmpty()) out << id;
+    };
+    add(ref_text(node, "next"));
+    for (const auto& option : rec::array(node, "options")) {
+        if (option.is_object()) add(ref_text(option.get_object(), "next"));
+    }
+    add(ref_text(node, "true_next"));
+    add(ref_text(node, "false_next"));
+    return out;
+}
+
+QStringList DialogueContent::trace_struct_path_to_target(const json::object& data, const QString& target_id) {
+    const json::object& nodes = rec::object(data, "nodes");
+    if (nodes.empty() || !node_of(nodes, target_id)) return {};
+    QString start = rec::text(data, "start_node");
+    if (start.isEmpty()) start = find_entry_node_id(nodes);
+    if (!node_of(nodes, start)) return {};
+    QHash<QString, QString> came_from;
+    QSet<QString> seen{start};
+    QQueue<QString> queue;
+    queue.enqueue(start);
+    while (!queue.isEmpty()) {
+        const QString id = queue.dequeue();
+        if (id == target_id) {
+            QStringList path{id};
+            QString at = id;
+            while (came_from.contains(at)) {
+                at = came_from.value(at);
+                path.prepend(at);
+            }
+            return path;
+        }
+        const json::object* node = node_of(nodes, id);
+        if (!node) continue;
+        for (const auto& next : struct_next_ids(*node)) {
+            if (seen.contains(next)) continue;
+            seen.insert(next);
+            came_from.insert(next, id);
+            queue.enqueue(next);
+        }
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- contact, title, avatar, preview
+
+QString DialogueContent::infer_npc_sender_from_node(const json::object& node) {
+    auto npc = [](const json::object& message) {
+        const QString sender = rec::text(message, "sender");
+        return sender == QLatin1String("player") ? QString() : sender;
+    };
+    const QString type = node_type(node);
+    if (type == QLatin1String("message")) return npc(node);
+    if (type == QLatin1String("group")) {
+        for (const auto& m : rec::array(node, "messages")) {
+            if (!m.is_object()) continue;
+            const QString sender = npc(m.get_object());
+            if (!sender.isEmpty()) return sender;
+        }
+    }
+    return {};
+}
+
+QString DialogueContent::dialogue_contact_id(const QString& dialogue_id, const json::object& data) {
+    const QString character = rec::text(rec::object(data, "meta"), "character");
+    if (!character.isEmpty()) return character;
+    const json::object& nodes = rec::object(data, "nodes");
+    if (const json::object* entry = node_of(nodes, find_entry_node_id(nodes))) {
+        const QString sender = infer_npc_sender_from_node(*entry);
+        if (!sender.isEmpty()) return sender;
+    }
+    for (const auto& kv : nodes) {
+        if (!kv.value().is_object()) continue;
+        const QString sender = infer_npc_sender_from_node(kv.value().get_object());
+        if (!sender.isEmpty()) return sender;
+    }
+    return dialogue_file_stem(dialogue_id);
+}
+
+QString DialogueContent::dialogue_contact_display_name(const QString& dialogue_id, const json::object& data,
+                                                       const QString& pov) {
+    const QString title = rec::text(rec::object(data, "meta"), "title");
+    if (!title.isEmpty()) return title;
+    const QString contact = dialogue_contact_id(dialogue_id, data);
+    if (contact.isEmpty()) return dialogue_file_stem(dialogue_id);
+    ContentLoader* loader = Engine::content_loader();
+    const json::object character = loader ? loader->load_character(contact, pov) : json::object();
+    if (!character.empty()) return rec::text(character, "display_name", contact);
+    return contact.left(1).toUpper() + contact.mid(1);
+}
+
+QString DialogueContent::dialogue_chat_avatar(const json::object& data, const QString& pov) {
+    const QString own = rec::text(rec::object(data, "meta"), "chat_avatar");
+    if (!own.isEmpty()) return own;
+    const QString contact = dialogue_contact_id(QString(), data);
+    if (contact.isEmpty()) return {};
+    ContentLoader* loader = Engine::content_loader();
+    if (!loader) return {};
+    return rec::text(loader->load_character(contact, pov), "avatar");
+}
+
+QString DialogueContent::dialogue_entry_preview(const json::object& data) {
+    static const QString kNone = QStringLiteral("...");
+    const json::object& nodes = rec::object(data, "nodes");
+    const json::object* entry = node_of(nodes, find_entry_node_id(nodes));
+    if (!entry) return kNone;
+    const QString type = node_type(*entry);
+    if (type == QLatin1String("message")) {
+        const QString text = rec::text(*entry, "text");
+        return text.isEmpty() ? kNone : text;
+    }
+    if (type == QLatin1String("group")) {
+        QString any;
+        for (const auto& m : rec::array(*entry, "messages")) {
+            if (!m.is_object()) continue;
+            const QString text = rec::text(m.get_object(), "text");
+            if (text.isEmpty()) continue;
+            if (rec::text(m.get_object(), "sender") != QLatin1String("player")) return text;
+            if (any.isEmpty()) any = text;
+        }
+        return any.isEmpty() ? kNone : any;
+    }
+    if (type == QLatin1String("choice")) return QStringLiteral("[Elige...]");
+    return kNone;
+}
+
+// ---------------------------------------------------------------- played paths
+
+QSet<QString> DialogueContent::completed_to_set(const json::array& completed) {
+    QSet<QString> out;
+    for (const auto& v : completed) out.insert(rec::text_of(v));
+    return out;
+}
+
+QSet<QString> DialogueContent::completed_to_set(const QStringList& completed) {
+    return QSet<QString>(completed.begin(), completed.end());
+}
+
+QString DialogueContent::pick_next_played_node(const json::object& node, const QSet<QString>& completed,
+                                               const QString& dialogue_id, const QString& node_id) {
+    const QString type = node_type(node);
+    if (type == QLatin1String("choice")) {
+        if (!dialogue_id.isEmpty() && !node_id.isEmpty()) {
+            if (GameState* gs = Engine::game_state()) {
+                const QString recorded = gs->get_choice_taken(dialogue_id, node_id);
+                if (!recorded.isEmpty()) return recorded;
+            }
+        }
+        for (const auto& option : rec::array(node, "options")) {
+            if (!option.is_object()) continue;
+            const QString next = ref_text(option.get_object(), "next");
+            if (!next.isEmpty() && completed.contains(next)) return next;
+        }
+        return {};
+    }
+    if (type == QLatin1String("condition")) {
+        const QString yes = ref_text(node, "true_next");
+        if (!yes.isEmpty() && completed.contains(yes)) return yes;
+        const QString no = ref_text(node, "false_next");
+        if (!no.isEmpty() && completed.contains(no)) return no;
+        return {};
+    }
+    return ref_text(node, "next");
+}
+
+QStringList DialogueContent::trace_played_path(const json::object& data, const QSet<QString>& completed,
+                                               const QString& stop_at, bool inclusive_stop,
+                                               const QString& runtime_id) {
+    const json::object& nodes = rec::object(data, "nodes");
+    if (nodes.empty()) return {};
+    const QString dialogue_id = played_dialogue_id(data, runtime_id);
+    // The chat starts where the runner starts it: its start_node when that names a node.
+    QString current = rec::text(data, "start_node");
+    if (!node_of(nodes, current)) current = find_entry_node_id(nodes);
+    QStringList path;
+    QSet<QString> visited;
+    while (!current.isEmpty() && !visited.contains(current)) {
+        visited.insert(current);
+        if (!stop_at.isEmpty() && current == stop_at) {
+            if (inclusive_stop) path << current;
+            break;
+        }
+        path << current;
+        const json::object* node = node_of(nodes, current);
+        const QString next = pick_next_played_node(node ? *node : rec::empty_object(), completed, dialogue_id, current);
+        if (next.isEmpty() || !completed.contains(next)) break;
+        current = next;
+    }
+    return path;
+}
+
+QStringList DialogueContent::trace_full_played_path(const json::object& data, const QSet<QString>& completed,
+                                                    const QString& runtime_id) {
+    return trace_played_path(data, completed, QString(), false, runtime_id);
+}
+
+QStringList DialogueContent::trace_history_through_target(const json::object& data, const QSet<QString>& completed,
+                                                          const QString& target_id, const QString& runtime_id) {
+    const QStringList full = trace_full_played_path(data, completed, runtime_id);
+    const qsizetype at = full.indexOf(target_id);
+    if (at >= 0) return full.mid(0, at + 1);
+    QSet<QString> with_target = completed;
+    with_target.insert(target_id);
+    return trace_played_path(data, with_target, target_id, true, runtime_id);
+}
+
+bool DialogueContent::is_played_path_terminal(const json::object& data, const QSet<QString>& completed) {
+    const QStringList path = trace_full_played_path(data, completed);
+    if (path.isEmpty()) return false;
+    const json::object* node = node_of(rec::object(data, "nodes"), path.last());
+    const json::object& last = node ? *node : rec::empty_object();
+    const QString type = node_type(last);
+    const bool has_next = !ref_text(last, "next").isEmpty();
+    if (type == QLatin1String("pause") || type == QLatin1String("choice") || type == QLatin1String("condition")) return false;
+    if (type == QLatin1String("narration")) return !has_next && ref_text(last, "dialogue_id").isEmpty();
+    return !has_next;
+}

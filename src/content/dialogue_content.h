@@ -1,0 +1,62 @@
+#pragma once
+
+#include "content/json_record.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Dialogue files as content: the DialogueId scheme ("chats/" + file stem), which chats a
+// protagonist can see, the starter chats, this helper's own entry-node rule, the path the
+// player has played through a dialogue, and a chat's contact, title, avatar and preview.
+// Reaches ContentLoader and GameState of the current engine; every function falls back to
+// "", {} or false without them.
+class DialogueContent {
+public:
+    static constexpr const char* CHAT_PREFIX = "chats/";
+
+    static QString normalize_dialogue_id(const QString& raw);
+    static QString dialogue_file_stem(const QString& dialogue_id);
+    // The chats open from the start: starter_dialogues, then a dialogue story start.
+    static QStringList starter_ids_for_pov(const QString& pov);
+    static QStringList initial_unlocked_dialogue_ids(const QString& pov);
+    static bool is_sandbox_pov(const QString& pov);
+    // pov "" means the current protagonist. The unlock variable is read from that
+    // protagonist's record.
+    static bool is_chat_visible(const QString& dialogue_id, const QString& pov = {});
+
+    // The first node in file order that no next / option next / true_next / false_next
+    // targets; the first node when all are targeted. Ignores start_node.
+    static QString find_entry_node_id(const json::object& nodes);
+    static QStringList struct_next_ids(const json::object& node);
+    // The shortest structural path from the start (start_node, else the entry) to a node.
+    static QStringList trace_struct_path_to_target(const json::object& data, const QString& target_id);
+
+    static QString infer_npc_sender_from_node(const json::object& node);
+    static QString dialogue_contact_id(const QString& dialogue_id, const json::object& data);
+    static QString dialogue_contact_display_name(const QString& dialogue_id, const json::object& data,
+                                                 const QString& pov = {});
+    static QString dialogue_chat_avatar(const json::object& data, const QString& pov = {});
+    static QString dialogue_entry_preview(const json::object& data);
+
+    static QSet<QString> completed_to_set(const json::array& completed);
+    static QSet<QString> completed_to_set(const QStringList& completed);
+    // The node the player went on to from a played node: a choice's recorded reply (when
+    // the dialogue and node ids are given) or its first completed option; a condition's
+    // completed branch; any other node's next.
+    static QString pick_next_played_node(const json::object& node, const QSet<QString>& completed,
+                                         const QString& dialogue_id = {}, const QString& node_id = {});
+    // The played path: from the chat's start (start_node when it names a node, else the
+    // entry node), following played nodes while they are completed.
+    static QStringList trace_played_path(const json::object& data, const QSet<QString>& completed,
+                                         const QString& stop_at = {}, bool inclusive_stop = false,
+                                         const QString& runtime_id = {});
+    static QStringList trace_full_played_path(const json::object& data, const QSet<QString>& completed,
+                                              const QString& runtime_id = {});
+    static QStringList trace_history_through_target(const json::object& data, const QSet<QString>& completed,
+                                                    const QString& target_id, const QString& runtime_id = {});
+    static bool is_played_path_terminal(const json::object& data, const QSet<QString>& completed);
+
+    // The node type with its default ("message").
+    static QString node_type(const json::object& node);
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// What the story engine asks of the phone shell and the apps it hosts. The engine cannot
+// reach the widget tree, so the shell registers an implementation on the engine
+// (Engine::set_shell_services) when it is built and withdraws it when it goes away;
+// without one the engine treats no app as shown and no chat as on screen.
+class ShellServices {
+public:
+    virtual ~ShellServices() = default;
+
+    // The AppId of the app screen the shell shows, "" while none is shown.
+    virtual QString current_app_id() const = 0;
+    // Whether any member of the messaging app's group shows a chat (rather than its list).
+    virtual bool is_messaging_in_chat_view() const = 0;
+    // Whether any member of the messaging app's group shows the chat of this dialogue id.
+    virtual bool is_messaging_viewing_chat(const QString& dialogue_id) const = 0;
+};
