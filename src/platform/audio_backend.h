@@ -39,6 +39,8 @@ public:
 signals:
     // The stream reached its end (never for a looping stream).
     void finished();
+    // The stream's file could not be decoded; the player has stopped.
+    void failed();
 };
 
 // The game's audio output. Everything that makes a sound goes through the backend the

@@ -74,15 +74,24 @@ private:
                 _playing = false;
                 emit finished();
             } else if (status == QMediaPlayer::InvalidMedia) {
-                _playing = false;
+                fail();
             }
         });
-        connect(_player, &QMediaPlayer::errorOccurred, this, [this] { _playing = false; });
+        connect(_player, &QMediaPlayer::errorOccurred, this, [this] { fail(); });
         apply_source();
         return true;
     }
 
+    // Reported once per source: InvalidMedia and the error signal both arrive for one file.
+    void fail() {
+        _playing = false;
+        if (_failed) return;
+        _failed = true;
+        emit failed();
+    }
+
     void apply_source() {
+        _failed = false;
         _player->setLoops(_stream.loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
         _player->setSource(_stream.is_valid() ? QUrl::fromLocalFile(_stream.path) : QUrl());
     }
@@ -91,6 +100,7 @@ private:
     double _volume_db = 0.0;
     QString _bus = QString::fromLatin1(AudioBackend::MASTER_BUS);
     bool _playing = false;
+    bool _failed = false;
     double _position_s = 0.0;
     QMediaPlayer* _player = nullptr;
     QAudioOutput* _output = nullptr;

@@ -17,6 +17,11 @@ void RecordingPlayer::finish() {
     emit finished();
 }
 
+void RecordingPlayer::fail() {
+    _playing = false;
+    emit failed();
+}
+
 AudioStreamPlayer* RecordingAudioBackend::create_player(QObject* parent) {
     auto* player = new RecordingPlayer(parent);
     players.append(player);

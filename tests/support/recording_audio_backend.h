@@ -29,6 +29,8 @@ public:
 
     // Test controls.
     void finish();
+    // Stands in for a file that does not decode.
+    void fail();
     void set_known_length(double seconds) { _known_length_s = seconds; }
 
     int play_count = 0;
