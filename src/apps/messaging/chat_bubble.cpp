@@ -70,7 +70,7 @@ ChatBubble::ChatBubble(QWidget* parent) : QWidget(parent) {
     _left_spacer = new QWidget(this);
     _left_spacer->setObjectName(QStringLiteral("LeftSpacer"));
     _left_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    _left_spacer->setMinimumWidth(24);
+    _left_spacer->setMinimumWidth(0);
     row->addWidget(_left_spacer);
 
     _avatar = new RoundAvatar(this, AVATAR_SIDE);
@@ -121,7 +121,7 @@ ChatBubble::ChatBubble(QWidget* parent) : QWidget(parent) {
     _right_spacer = new QWidget(this);
     _right_spacer->setObjectName(QStringLiteral("RightSpacer"));
     _right_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    _right_spacer->setMinimumWidth(24);
+    _right_spacer->setMinimumWidth(0);
     row->addWidget(_right_spacer);
 }
 

@@ -149,12 +149,12 @@ void ChatView::build() {
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea#MessageScroll, QWidget#qt_scrollarea_viewport, QWidget#MessageList "
+                                          "{ background: transparent; border: none; }"));
     UiIconsUtil::thin_scrollbar(_scroll);
     _list = new QWidget();
     _list->setObjectName(QStringLiteral("MessageList"));
     _list->setAutoFillBackground(false);
-    _list->setAttribute(Qt::WA_TranslucentBackground, true);
     _list_layout = new QVBoxLayout(_list);
     _list_layout->setContentsMargins(0, 10, 0, 16);
     _list_layout->setSpacing(6);
@@ -467,7 +467,8 @@ void ChatView::bubble_colours_for(const QString& sender, bool in_person, QString
                                   QString* bubble_text_color, QString* avatar) const {
     GameState* state = Engine::game_state();
     auto var_text = [state](const QString& key, const QString& fallback) {
-        return state ? rec::text_of(state->get_variable(key, json::value(rec::str(fallback)))) : fallback;
+        const QString v = state ? rec::text_of(state->get_variable(key)) : QString();
+        return v.isEmpty() ? fallback : v;
     };
     if (sender == QLatin1String("player")) {
         *bubble_color = var_text(QString::fromLatin1(PLAYER_BUBBLE_KEY), QStringLiteral("#2673D9"));
@@ -577,8 +578,8 @@ ChatBubble* ChatView::add_message_bubble(const QString& node_id, const QString& 
 
 ChatBubble* ChatView::add_local_player_bubble(const QString& text) {
     GameState* state = Engine::game_state();
-    const QString colour = state ? rec::text_of(state->get_variable(QString::fromLatin1(PLAYER_BUBBLE_KEY), "#2673D9"))
-                                 : QStringLiteral("#2673D9");
+    QString colour = state ? rec::text_of(state->get_variable(QString::fromLatin1(PLAYER_BUBBLE_KEY))) : QString();
+    if (colour.isEmpty()) colour = QStringLiteral("#2673D9");
     auto* bubble = new ChatBubble(_list);
     bubble->use_gestures(_gestures);
     bubble->setup(QStringLiteral("player"), text, QString(), true, QStringLiteral("#FFFFFF"), QString(), QString(),
@@ -670,7 +671,16 @@ QWidget* ChatView::add_narration_block(const QString& node_id, const json::objec
         button->setObjectName(QStringLiteral("LinkButton"));
         const QString label = rec::text(node, "link_label");
         button->setText(label.isEmpty() ? link : label);
-        UiIconsUtil::style_card_button(button, 10);
+        StyleBox pill = StyleBox::of(ColorUtil::with_alpha(PhoneThemeUtil::COLOR_ACCENT, 0.16));
+        pill.set_radius_all(10);
+        pill.set_border_all(1, ColorUtil::with_alpha(PhoneThemeUtil::COLOR_ACCENT, 0.6));
+        pill.set_margins(12, 12, 6, 6);
+        StyleBox pill_down = pill;
+        pill_down.background = ColorUtil::with_alpha(PhoneThemeUtil::COLOR_ACCENT, 0.3);
+        StyleSheet::apply(button, ControlLook()
+                                      .box({S::NORMAL, S::FOCUS, S::DISABLED}, pill)
+                                      .box({S::HOVER, S::PRESSED}, pill_down)
+                                      .text({S::NORMAL, S::HOVER, S::PRESSED, S::FOCUS}, ColorUtil::rgb(0.72, 0.7, 1.0)));
         set_font_px(button, 13);
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::PointingHandCursor);
