@@ -1,7 +1,9 @@
 #include "shell/age_gate.h"
 
-#include "shell/shell_palette.h"
+#include "platform/widgets/color_util.h"
+#include "platform/widgets/style_sheet.h"
 #include "shell/shell_support.h"
+#include "ui/phone_theme_util.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -24,14 +26,14 @@ AgeGate::AgeGate(QWidget* parent) : StartupScreen(QStringLiteral("AgeGate"), par
     column->addWidget(make_logo(240, 106), 0, Qt::AlignHCenter);
     QLabel* warning = make_label(ShellSupport::tr_text(QStringLiteral("age_gate.warning"),
                                                         QStringLiteral("Este juego contiene temas para adultos.")),
-                                 14, ShellPalette::TEXT_SECONDARY, _main);
+                                 14, PhoneThemeUtil::COLOR_TEXT_SECONDARY, _main);
     warning->setObjectName(QStringLiteral("Warning"));
     warning->setAlignment(Qt::AlignCenter);
     warning->setWordWrap(true);
     column->addWidget(warning);
     QLabel* question = make_label(
         ShellSupport::tr_text(QStringLiteral("age_gate.question"), QStringLiteral("¿Eres mayor de 18 años?")), 16,
-        ShellPalette::TEXT, _main);
+        PhoneThemeUtil::COLOR_TEXT, _main);
     question->setObjectName(QStringLiteral("Question"));
     question->setAlignment(Qt::AlignCenter);
     question->setWordWrap(true);
@@ -41,9 +43,9 @@ AgeGate::AgeGate(QWidget* parent) : StartupScreen(QStringLiteral("AgeGate"), par
     buttons->setSpacing(24);
     buttons->addStretch(1);
     _yes = make_button(QStringLiteral("YesBtn"), ShellSupport::tr_text(QStringLiteral("age_gate.yes"), QStringLiteral("Sí")),
-                       "rgb(31, 115, 46)", "rgb(64, 153, 77)", _main);
+                       ColorUtil::rgb(0.12, 0.45, 0.18), ColorUtil::rgb(0.25, 0.6, 0.3), _main);
     _no = make_button(QStringLiteral("NoBtn"), ShellSupport::tr_text(QStringLiteral("age_gate.no"), QStringLiteral("No")),
-                      "rgb(128, 31, 31)", "rgb(166, 64, 64)", _main);
+                      ColorUtil::rgb(0.5, 0.12, 0.12), ColorUtil::rgb(0.65, 0.25, 0.25), _main);
     buttons->addWidget(_yes);
     buttons->addWidget(_no);
     buttons->addStretch(1);
@@ -58,14 +60,14 @@ AgeGate::AgeGate(QWidget* parent) : StartupScreen(QStringLiteral("AgeGate"), par
     reject_column->addStretch(1);
     QLabel* reject = make_label(ShellSupport::tr_text(QStringLiteral("age_gate.reject"),
                                                        QStringLiteral("Debes ser mayor de edad para jugar.")),
-                                14, ShellPalette::TEXT_SECONDARY, _reject);
+                                14, PhoneThemeUtil::COLOR_TEXT_SECONDARY, _reject);
     reject->setObjectName(QStringLiteral("RejectText"));
     reject->setAlignment(Qt::AlignCenter);
     reject->setWordWrap(true);
     reject_column->addWidget(reject);
     _quit_button = make_button(QStringLiteral("QuitBtn"),
                                ShellSupport::tr_text(QStringLiteral("age_gate.quit"), QStringLiteral("Salir")),
-                               "rgb(31, 31, 41)", ShellPalette::BORDER, _reject);
+                               ColorUtil::rgb(0.12, 0.12, 0.16), PhoneThemeUtil::COLOR_BORDER, _reject);
     reject_column->addWidget(_quit_button, 0, Qt::AlignHCenter);
     reject_column->addStretch(1);
 
@@ -83,15 +85,20 @@ AgeGate::AgeGate(QWidget* parent) : StartupScreen(QStringLiteral("AgeGate"), par
     });
 }
 
-QPushButton* AgeGate::make_button(const QString& name, const QString& text, const char* bg, const char* border,
+QPushButton* AgeGate::make_button(const QString& name, const QString& text, const QColor& bg, const QColor& border,
                                   QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setMinimumSize(120, 44);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 12px;"
-                                         " padding: 10px 24px; color: %3; font-size: 15px; }")
-                              .arg(QLatin1String(bg), QLatin1String(border), ShellPalette::s(ShellPalette::TEXT)));
+    StyleBox box = PhoneThemeUtil::flat(bg, 12, border, 1);
+    box.set_margins(24, 24, 10, 10);
+    ControlLook look;
+    look.box(ControlLook::NORMAL, box).text(ControlLook::NORMAL, PhoneThemeUtil::COLOR_TEXT);
+    StyleSheet::apply(button, look);
+    QFont font = button->font();
+    font.setPixelSize(15);
+    button->setFont(font);
     return button;
 }

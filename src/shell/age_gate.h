@@ -24,7 +24,7 @@ signals:
     void age_gate_passed();
 
 private:
-    static QPushButton* make_button(const QString& name, const QString& text, const char* bg, const char* border,
+    static QPushButton* make_button(const QString& name, const QString& text, const QColor& bg, const QColor& border,
                                     QWidget* parent);
     QWidget* _main = nullptr;
     QWidget* _reject = nullptr;

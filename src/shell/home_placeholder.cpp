@@ -1,6 +1,9 @@
 #include "shell/home_placeholder.h"
 
-#include "shell/shell_palette.h"
+#include "platform/widgets/color_util.h"
+#include "ui/app_safe_area_util.h"
+#include "ui/phone_theme_util.h"
+#include "ui/press_fx.h"
 #include "shell/shell_support.h"
 
 #include <QGridLayout>
@@ -18,9 +21,9 @@ HomePlaceholder::HomePlaceholder(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Home"));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#Home { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #14213d, stop:1 %1); }")
-                      .arg(ShellPalette::s(ShellPalette::BG_DEEP)));
+                      .arg(ColorUtil::css(PhoneThemeUtil::COLOR_BG_DEEP)));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 40, 24, ShellSupport::BOTTOM_NAV_INSET + 24);
+    column->setContentsMargins(24, 40, 24, AppSafeAreaUtil::BOTTOM_NAV_INSET + 24);
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(16);
@@ -31,11 +34,8 @@ HomePlaceholder::HomePlaceholder(QWidget* parent) : QWidget(parent) {
         button->setMinimumSize(96, 72);
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255, 255, 255, 0.08); border: 1px solid %1;"
-                                             " border-radius: 16px; color: %2; font-size: 13px; }"
-                                             "QPushButton:pressed { background: %3; }")
-                                  .arg(ShellPalette::s(ShellPalette::BORDER), ShellPalette::s(ShellPalette::TEXT),
-                                       ShellPalette::s(ShellPalette::ACCENT_SOFT)));
+        PhoneThemeUtil::apply_app_tile(button);
+        PressFx::attach(button, PressFx::APP_PRESS_SCALE);
         connect(button, &QPushButton::clicked, this, [this, id] { emit app_opened(id); });
         grid->addWidget(button, index / 3, index % 3);
         ++index;

@@ -2,10 +2,10 @@
 
 #include "core/engine.h"
 #include "platform/user_preferences.h"
-#include "shell/shell_palette.h"
+#include "platform/widgets/transform_effect.h"
+#include "ui/phone_theme_util.h"
 #include "shell/shell_support.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -36,13 +36,13 @@ InitialSetup::InitialSetup(QWidget* parent) : StartupScreen(QStringLiteral("Init
     column->setSpacing(16);
 
     QLabel* title = make_label(ShellSupport::tr_text(QStringLiteral("setup.title"), QStringLiteral("Configuración inicial")),
-                               22, ShellPalette::TEXT, box);
+                               22, PhoneThemeUtil::COLOR_TEXT, box);
     title->setObjectName(QStringLiteral("Title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     QLabel* hint = make_label(ShellSupport::tr_text(QStringLiteral("setup.hint"),
                                                      QStringLiteral("Puedes cambiarlo después en Ajustes.")),
-                              12, ShellPalette::TEXT_SECONDARY, box);
+                              12, PhoneThemeUtil::COLOR_TEXT_SECONDARY, box);
     hint->setObjectName(QStringLiteral("Hint"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
@@ -54,7 +54,7 @@ InitialSetup::InitialSetup(QWidget* parent) : StartupScreen(QStringLiteral("Init
 
     QLabel* position_label = make_label(
         ShellSupport::tr_text(QStringLiteral("setup.back_position"), QStringLiteral("Posición del botón atrás")), 12,
-        ShellPalette::TEXT_SECONDARY, box);
+        PhoneThemeUtil::COLOR_TEXT_SECONDARY, box);
     position_label->setObjectName(QStringLiteral("BackPositionLabel"));
     position_label->setAlignment(Qt::AlignCenter);
     column->addWidget(position_label);
@@ -67,7 +67,6 @@ InitialSetup::InitialSetup(QWidget* parent) : StartupScreen(QStringLiteral("Init
         const QString key = QStringLiteral("settings.position_") + position;
         QPushButton* button = make_button(QStringLiteral("Pos_") + position,
                                           ShellSupport::tr_text(key, position_fallback(position)), 150, 56, box);
-        button->setGraphicsEffect(new QGraphicsOpacityEffect(button));
         _positions.insert(position, button);
         grid->addWidget(button, index / 2, index % 2);
         connect(button, &QPushButton::clicked, this, [this, position] {
@@ -108,7 +107,7 @@ InitialSetup::InitialSetup(QWidget* parent) : StartupScreen(QStringLiteral("Init
 
 double InitialSetup::position_opacity(const QString& position) const {
     QPushButton* button = _positions.value(position);
-    auto* effect = button ? qobject_cast<QGraphicsOpacityEffect*>(button->graphicsEffect()) : nullptr;
+    const TransformEffect* effect = button ? TransformEffect::find(button) : nullptr;
     return effect ? effect->opacity() : 1.0;
 }
 
@@ -125,9 +124,7 @@ void InitialSetup::refresh_highlight() {
     UserPreferences* prefs = Engine::user_preferences();
     const QString current = prefs ? prefs->get_back_button_position() : QString::fromLatin1(UserPreferences::BACK_BUTTON_DEFAULT);
     for (auto it = _positions.cbegin(); it != _positions.cend(); ++it) {
-        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(it.value()->graphicsEffect())) {
-            effect->setOpacity(it.key() == current ? 1.0 : 0.4);
-        }
+        TransformEffect::of(it.value())->set_opacity(it.key() == current ? 1.0 : 0.4);
     }
 }
 
@@ -137,11 +134,9 @@ QPushButton* InitialSetup::make_button(const QString& name, const QString& text,
     button->setMinimumSize(min_w, min_h);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: %3px;"
-                                         " color: %4; font-size: 14px; padding: 6px 12px; }"
-                                         "QPushButton:pressed { background: %5; }")
-                              .arg(ShellPalette::s(ShellPalette::BG_ELEVATED), ShellPalette::s(ShellPalette::BORDER))
-                              .arg(ShellPalette::RADIUS_SM)
-                              .arg(ShellPalette::s(ShellPalette::TEXT), ShellPalette::s(ShellPalette::ACCENT_SOFT)));
+    PhoneThemeUtil::apply_nav_button(button);
+    QFont font = button->font();
+    font.setPixelSize(14);
+    button->setFont(font);
     return button;
 }

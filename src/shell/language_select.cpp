@@ -1,13 +1,18 @@
 #include "shell/language_select.h"
 
-#include "shell/shell_palette.h"
+#include "platform/widgets/color_util.h"
+#include "platform/widgets/style_sheet.h"
 #include "shell/shell_support.h"
+#include "ui/phone_theme_util.h"
+#include "ui/ui_icons_util.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+using Theme = PhoneThemeUtil;
 
 LanguageSelect::LanguageSelect(QWidget* parent) : StartupScreen(QStringLiteral("LanguageSelect"), parent) {
     auto* column = new QVBoxLayout(this);
@@ -16,7 +21,7 @@ LanguageSelect::LanguageSelect(QWidget* parent) : StartupScreen(QStringLiteral("
 
     column->addWidget(make_logo(220, 92), 0, Qt::AlignHCenter);
 
-    QLabel* hint = make_label(QString::fromUtf8(HINT), 13, ShellPalette::TEXT_SECONDARY, this);
+    QLabel* hint = make_label(QString::fromUtf8(HINT), 13, Theme::COLOR_TEXT_SECONDARY, this);
     hint->setObjectName(QStringLiteral("Hint"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
@@ -28,22 +33,19 @@ LanguageSelect::LanguageSelect(QWidget* parent) : StartupScreen(QStringLiteral("
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"
-                                         "QScrollBar:vertical { background: transparent; width: 4px; margin: 0px; }"
-                                         "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 0.25);"
-                                         " border-radius: 2px; min-height: 24px; }"
-                                         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
-                                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     auto* list = new QWidget();
     list->setObjectName(QStringLiteral("Rows"));
-    list->setStyleSheet(QStringLiteral("#Rows { background: transparent; }"));
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(10);
     for (const QString& code : ShellSupport::supported_languages()) rows->addWidget(make_row(code, list));
     rows->addStretch(1);
     scroll->setWidget(list);
-    scroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+    // Transparent over the black background.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    UiIconsUtil::thin_scrollbar(scroll);
     column->addWidget(scroll, 1);
 }
 
@@ -53,23 +55,25 @@ QPushButton* LanguageSelect::make_row(const QString& code, QWidget* parent) {
     row->setMinimumHeight(60);
     row->setCursor(Qt::PointingHandCursor);
     row->setFocusPolicy(Qt::NoFocus);
-    row->setStyleSheet(QStringLiteral("QPushButton { background: rgb(26, 26, 33); border: 1px solid %1; border-radius: 12px; }"
-                                      "QPushButton:hover, QPushButton:pressed { background: rgb(38, 38, 48); }")
-                           .arg(ShellPalette::s(ShellPalette::BORDER)));
+    const StyleBox normal = Theme::flat(ColorUtil::rgb(0.1, 0.1, 0.13), 12, Theme::COLOR_BORDER, 1);
+    const StyleBox hover = Theme::flat(ColorUtil::rgb(0.15, 0.15, 0.19), 12, Theme::COLOR_BORDER, 1);
+    ControlLook look;
+    look.box({ControlLook::NORMAL, ControlLook::FOCUS}, normal).box({ControlLook::HOVER, ControlLook::PRESSED}, hover);
+    StyleSheet::apply(row, look);
+
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(14, 6, 14, 6);
     line->setSpacing(12);
-
     const QString flag = ShellSupport::language_flag(code);
     if (!flag.isEmpty()) {
-        QLabel* flag_label = make_label(flag, 24, ShellPalette::TEXT, row);
+        QLabel* flag_label = make_label(flag, 24, Theme::COLOR_TEXT, row);
         flag_label->setObjectName(QStringLiteral("Flag"));
         flag_label->setMinimumWidth(40);
         flag_label->setAlignment(Qt::AlignCenter);
         flag_label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         line->addWidget(flag_label, 0, Qt::AlignVCenter);
     }
-    QLabel* name = make_label(ShellSupport::language_name(code), 18, ShellPalette::TEXT, row);
+    QLabel* name = make_label(ShellSupport::language_name(code), 18, Theme::COLOR_TEXT, row);
     name->setObjectName(QStringLiteral("Name"));
     name->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     line->addWidget(name, 1, Qt::AlignVCenter);
@@ -82,16 +86,14 @@ QPushButton* LanguageSelect::make_row(const QString& code, QWidget* parent) {
 }
 
 QWidget* LanguageSelect::make_pill(const QString& text, bool accent, QWidget* parent) {
-    QLabel* pill = make_label(text, 10, accent ? ShellPalette::ACCENT : ShellPalette::TEXT_MUTED, parent);
+    const QColor colour = accent ? Theme::COLOR_ACCENT : Theme::COLOR_TEXT_MUTED;
+    QLabel* pill = make_label(text, 10, colour, parent);
     pill->setObjectName(accent ? QStringLiteral("PillNew") : QStringLiteral("PillUiOnly"));
     pill->setAlignment(Qt::AlignCenter);
     pill->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    pill->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; background: %2; border: 1px solid %3;"
-                                       " border-radius: %4px; padding: 1px 8px;")
-                            .arg(ShellPalette::s(accent ? ShellPalette::ACCENT : ShellPalette::TEXT_MUTED),
-                                 accent ? ShellPalette::s(ShellPalette::ACCENT_SOFT) : QStringLiteral("transparent"),
-                                 ShellPalette::s(accent ? ShellPalette::ACCENT : ShellPalette::TEXT_MUTED))
-                            .arg(ShellPalette::RADIUS_SM));
+    StyleBox box = Theme::flat(accent ? Theme::COLOR_ACCENT_SOFT : QColor(Qt::transparent), Theme::RADIUS_SM, colour, 1);
+    box.set_margins(8, 8, 1, 1);
+    StyleSheet::set_panel(pill, box);
     return pill;
 }
 

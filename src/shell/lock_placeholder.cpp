@@ -1,6 +1,7 @@
 #include "shell/lock_placeholder.h"
 
-#include "shell/shell_palette.h"
+#include "platform/widgets/color_util.h"
+#include "ui/phone_theme_util.h"
 #include "shell/shell_support.h"
 
 #include <QKeyEvent>
@@ -13,7 +14,7 @@ LockPlaceholder::LockPlaceholder(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground, true);
     setFocusPolicy(Qt::StrongFocus);
     setStyleSheet(QStringLiteral("#LockScreen { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1b2440, stop:1 %1); }")
-                      .arg(ShellPalette::s(ShellPalette::BG_DEEP)));
+                      .arg(ColorUtil::css(PhoneThemeUtil::COLOR_BG_DEEP)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 96, 24, 72);
     _clock = new QLabel(this);
@@ -21,7 +22,7 @@ LockPlaceholder::LockPlaceholder(QWidget* parent) : QWidget(parent) {
     _clock->setTextFormat(Qt::PlainText);
     _clock->setAlignment(Qt::AlignCenter);
     _clock->setStyleSheet(QStringLiteral("color: %1; font-size: 64px; font-weight: 300; background: transparent;")
-                              .arg(ShellPalette::s(ShellPalette::TEXT)));
+                              .arg(ColorUtil::css(PhoneThemeUtil::COLOR_TEXT)));
     column->addWidget(_clock);
     column->addStretch(1);
     auto* hint = new QLabel(ShellSupport::tr_text(QStringLiteral("lock.hint"), QStringLiteral("Toca o pulsa Espacio para desbloquear")), this);
@@ -30,7 +31,7 @@ LockPlaceholder::LockPlaceholder(QWidget* parent) : QWidget(parent) {
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;")
-                            .arg(ShellPalette::s(ShellPalette::TEXT_SECONDARY)));
+                            .arg(ColorUtil::css(PhoneThemeUtil::COLOR_TEXT_SECONDARY)));
     column->addWidget(hint);
     refresh_clock();
 }

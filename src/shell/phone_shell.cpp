@@ -7,27 +7,34 @@
 #include "platform/clock.h"
 #include "platform/user_preferences.h"
 #include "platform/group_registry.h"
+#include "platform/widgets/anchors.h"
+#include "platform/widgets/color_util.h"
+#include "platform/widgets/deferred_free.h"
+#include "platform/widgets/style_sheet.h"
+#include "platform/widgets/transform_effect.h"
 #include "shell/age_gate.h"
 #include "shell/home_placeholder.h"
 #include "shell/initial_setup.h"
 #include "shell/language_select.h"
 #include "shell/lock_placeholder.h"
 #include "shell/shell_layer.h"
-#include "shell/shell_look.h"
-#include "shell/shell_palette.h"
 #include "shell/shell_support.h"
 #include "shell/shell_tween.h"
 #include "shell/splash_screen.h"
+#include "ui/app_safe_area_util.h"
+#include "ui/phone_theme_util.h"
+#include "ui/press_fx.h"
+#include "ui/ui_icons_util.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QColor>
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaMethod>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -52,19 +59,60 @@ bool invoke_if_declared(QObject* target, const char* method) {
     return target->metaObject()->method(index).invoke(target, Qt::DirectConnection);
 }
 
-QString bar_button_style() {
-    return QStringLiteral("QPushButton { background: transparent; border: none; color: %1; font-size: 18px; }"
-                          "QPushButton:pressed { color: %2; }"
-                          "QPushButton:disabled { color: %3; }")
-        .arg(ShellPalette::s(ShellPalette::TEXT), ShellPalette::s(ShellPalette::ACCENT),
-             ShellPalette::s(ShellPalette::TEXT_MUTED));
+// A soft round shadow: black at 40 % at the edge of the disc it surrounds, fading out over
+// the margin.
+class RoundShadow : public QWidget {
+public:
+    RoundShadow(int margin, QWidget* parent) : QWidget(parent), _margin(margin) {
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QPointF centre = QRectF(rect()).center();
+        const double outer = std::min(width(), height()) / 2.0;
+        const double inner = std::max(0.0, outer - _margin);
+        QRadialGradient gradient(centre, outer);
+        gradient.setColorAt(0.0, QColor(0, 0, 0, 102));
+        gradient.setColorAt(outer > 0 ? inner / outer : 0.0, QColor(0, 0, 0, 102));
+        gradient.setColorAt(1.0, QColor(0, 0, 0, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradient);
+        p.drawEllipse(centre, outer, outer);
+    }
+
+private:
+    int _margin;
+};
+
+double look_scale(const QWidget* w) {
+    const TransformEffect* e = w ? TransformEffect::find(w) : nullptr;
+    return e ? e->scale().x() : 1.0;
+}
+
+double look_opacity(const QWidget* w) {
+    const TransformEffect* e = w ? TransformEffect::find(w) : nullptr;
+    return e ? e->opacity() : 1.0;
+}
+
+void set_look_scale(QWidget* w, double scale) {
+    if (w) TransformEffect::of(w)->set_uniform_scale(scale);
+}
+
+void set_look_opacity(QWidget* w, double opacity) {
+    if (w) TransformEffect::of(w)->set_opacity(opacity);
+}
+
+void set_look_pivot(QWidget* w, const QPointF& pivot) {
+    if (w) TransformEffect::of(w)->set_pivot(pivot);
 }
 }  // namespace
 
 PhoneShell::PhoneShell(QWidget* window) : QWidget(window) {
     setObjectName(QStringLiteral("PhoneShell"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#PhoneShell { background: %1; }").arg(ShellPalette::s(ShellPalette::BG_DEEP)));
+    StyleSheet::set_panel(this, StyleBox::of(PhoneThemeUtil::COLOR_BG_DEEP));
 #ifndef NDEBUG
     _debug_build = true;
 #endif
@@ -117,7 +165,7 @@ void PhoneShell::build_status_bar() {
     auto* hbox_widget = new QWidget(bar);
     hbox_widget->setObjectName(QStringLiteral("HBox"));
     auto* bar_fill = new QHBoxLayout(bar);
-    bar_fill->setContentsMargins(14, 0, 14, 0);
+    bar_fill->setContentsMargins(12, 0, 12, 0);
     bar_fill->addWidget(hbox_widget);
     auto* hbox = new QHBoxLayout(hbox_widget);
     hbox->setContentsMargins(0, 0, 0, 0);
@@ -139,18 +187,13 @@ void PhoneShell::build_status_bar() {
     auto* right_row = new QHBoxLayout(right);
     right_row->setContentsMargins(0, 0, 0, 0);
     right_row->setSpacing(4);
-    for (const QString& glyph : {QStringLiteral("📶"), QStringLiteral("🔋")}) {
-        auto* icon = new QLabel(glyph, right);
-        icon->setObjectName(QStringLiteral("StatusIcon"));
-        icon->setTextFormat(Qt::PlainText);
-        icon->setStyleSheet(QStringLiteral("font-size: 11px; background: transparent;"));
-        right_row->addWidget(icon);
-    }
-    auto* battery = new QLabel(QStringLiteral("85%"), right);
+    auto* battery = new QLabel(QString::fromLatin1(UiIconsUtil::BATTERY_TEXT), right);
     battery->setObjectName(QStringLiteral("BatteryLabel"));
     battery->setTextFormat(Qt::PlainText);
     right_row->addWidget(battery);
-    hbox->addWidget(right);
+    // The status icons keep their 14 px however tall the bar is.
+    right->setFixedHeight(14);
+    hbox->addWidget(right, 0, Qt::AlignVCenter);
 }
 
 void PhoneShell::build_nav_bar() {
@@ -199,41 +242,55 @@ void PhoneShell::build_mobile_controls() {
 
 void PhoneShell::apply_bar_styles() {
     if (auto* bar = _status_layer->findChild<QWidget*>(QStringLiteral("StatusBar"))) {
-        bar->setStyleSheet(QStringLiteral("#StatusBar { background: %1; }").arg(ShellPalette::s(ShellPalette::BAR_BG)));
+        StyleSheet::set_panel(bar, PhoneThemeUtil::style_status_bar());
+        PhoneThemeUtil::hide_panel_bg(bar);
     }
     if (auto* bar = _nav_layer->findChild<QWidget*>(QStringLiteral("NavBar"))) {
-        bar->setStyleSheet(QStringLiteral("#NavBar { background: %1; }").arg(ShellPalette::s(ShellPalette::BAR_BG)));
+        StyleSheet::set_panel(bar, PhoneThemeUtil::style_nav_bar());
+        PhoneThemeUtil::hide_panel_bg(bar);
     }
-    _clock_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;")
-                                    .arg(ShellPalette::s(ShellPalette::TEXT)));
-    if (auto* battery = _status_layer->findChild<QLabel*>(QStringLiteral("BatteryLabel"))) {
-        battery->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; background: transparent;")
-                                   .arg(ShellPalette::s(ShellPalette::TEXT_SECONDARY)));
+    PhoneThemeUtil::apply_status_label(_clock_label);
+    if (auto* right = _status_layer->findChild<QWidget*>(QStringLiteral("Right"))) {
+        auto* battery = right->findChild<QLabel*>(QStringLiteral("BatteryLabel"));
+        UiIconsUtil::setup_status_row(right, battery, 14);
+        PhoneThemeUtil::apply_status_label(battery, true);
     }
-    _back_btn->setStyleSheet(bar_button_style());
-    _home_btn->setStyleSheet(bar_button_style());
+    for (QPushButton* b : {_back_btn, _home_btn}) {
+        PhoneThemeUtil::apply_shell_nav_button(b);
+        PressFx::attach(b);
+    }
+    UiIconsUtil::apply_button_icon(_back_btn, QStringLiteral("nav_back"), 18);
+    UiIconsUtil::apply_button_icon(_home_btn, QStringLiteral("nav_home"), 18);
 }
 
 void PhoneShell::setup_floating_back_button() {
     if (_floating_wired) return;
     _floating_wired = true;
-    _floating_back->setText(QStringLiteral("◀"));
+    using Theme = PhoneThemeUtil;
+    const int radius = MOBILE_BACK_SIZE / 2;
+    auto circle = [radius](const QColor& bg) {
+        StyleBox box = Theme::flat(bg, radius, Theme::COLOR_BORDER, 1);
+        box.set_margins_all(0);
+        return box;
+    };
+    ControlLook look;
+    look.box({ControlLook::NORMAL, ControlLook::FOCUS}, circle(Theme::COLOR_BG_ELEVATED))
+        .box(ControlLook::HOVER, circle(ColorUtil::lightened(Theme::COLOR_BG_SURFACE, 0.08)))
+        .box(ControlLook::PRESSED, circle(Theme::COLOR_ACCENT_SOFT))
+        .text({ControlLook::NORMAL, ControlLook::HOVER, ControlLook::FOCUS}, Theme::COLOR_TEXT)
+        .text(ControlLook::PRESSED, Theme::COLOR_ACCENT);
+    StyleSheet::apply(_floating_back, look);
+    UiIconsUtil::apply_button_icon(_floating_back, QStringLiteral("nav_back"), 30);
+    QFont font = _floating_back->font();
+    font.setPixelSize(24);
+    _floating_back->setFont(font);
+    PressFx::attach(_floating_back);
     _floating_back->setCursor(Qt::PointingHandCursor);
     _floating_back->setFocusPolicy(Qt::NoFocus);
-    _floating_back->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 32px; padding: 0px;"
-                       " color: %3; font-size: 24px; }"
-                       "QPushButton:focus { background: %1; }"
-                       "QPushButton:hover { background: %4; }"
-                       "QPushButton:pressed { background: %5; color: %6; }")
-            .arg(ShellPalette::s(ShellPalette::BG_ELEVATED), ShellPalette::s(ShellPalette::BORDER),
-                 ShellPalette::s(ShellPalette::TEXT), QColor(ShellPalette::s(ShellPalette::BG_SURFACE)).lighter(108).name(),
-                 ShellPalette::s(ShellPalette::ACCENT_SOFT), ShellPalette::s(ShellPalette::ACCENT)));
-    auto* shadow = new QGraphicsDropShadowEffect(_floating_back);
-    shadow->setBlurRadius(6);
-    shadow->setOffset(0, 0);
-    shadow->setColor(QColor(0, 0, 0, 102));
-    _floating_back->setGraphicsEffect(shadow);
+    // The button carries the press effect; its soft shadow is a disc drawn under it.
+    _floating_shadow = new RoundShadow(SHADOW_MARGIN, _mobile_root);
+    _floating_shadow->setObjectName(QStringLiteral("FloatingBackShadow"));
+    _floating_shadow->stackUnder(_floating_back);
     connect(_floating_back, &QPushButton::clicked, this, &PhoneShell::request_back);
 }
 
@@ -318,15 +375,19 @@ void PhoneShell::_apply_mobile_back_position() {
     const int x = left ? MOBILE_BACK_MARGIN_X : w - MOBILE_BACK_MARGIN_X - MOBILE_BACK_SIZE;
     int y = 0;
     if (vertical == QLatin1String("top")) {
-        y = ShellSupport::TOP_INSET + MOBILE_BACK_MARGIN_TOP;
+        y = AppSafeAreaUtil::TOP_INSET + MOBILE_BACK_MARGIN_TOP;
     } else if (vertical == QLatin1String("middle")) {
         y = (h - MOBILE_BACK_SIZE) / 2;
     } else {
-        y = h - (ShellSupport::BOTTOM_NAV_INSET + MOBILE_BACK_MARGIN_BOTTOM) - MOBILE_BACK_SIZE;
+        y = h - (AppSafeAreaUtil::BOTTOM_NAV_INSET + MOBILE_BACK_MARGIN_BOTTOM) - MOBILE_BACK_SIZE;
     }
     _floating_back->setGeometry(x, y, MOBILE_BACK_SIZE, MOBILE_BACK_SIZE);
+    if (_floating_shadow) {
+        _floating_shadow->setGeometry(
+            _floating_back->geometry().adjusted(-SHADOW_MARGIN, -SHADOW_MARGIN, SHADOW_MARGIN, SHADOW_MARGIN));
+    }
     // Only the button takes input; the rest of the layer lets it through to the app.
-    _mobile_root->setMask(QRegion(_floating_back->geometry()));
+    _mobile_root->setMask(QRegion(_floating_back->geometry().adjusted(-SHADOW_MARGIN, -SHADOW_MARGIN, SHADOW_MARGIN, SHADOW_MARGIN)));
     _mobile_layer->refresh();
 }
 
@@ -351,7 +412,8 @@ void PhoneShell::hide_bars_for(QObject* owner) {
         if (held == owner) return;
     }
     _bar_holders.append(owner);
-    _holder_connections.append(connect(owner, &QObject::destroyed, this, [this, owner] {
+    _holder_connections.insert(owner, connect(owner, &QObject::destroyed, this, [this, owner] {
+        _holder_connections.remove(owner);
         _bar_holders.removeIf([owner](const QPointer<QObject>& p) { return p.isNull() || p.data() == owner; });
         apply_bar_visibility();
     }));
@@ -359,6 +421,10 @@ void PhoneShell::hide_bars_for(QObject* owner) {
 }
 
 void PhoneShell::release_bars_for(QObject* owner) {
+    if (auto it = _holder_connections.find(owner); it != _holder_connections.end()) {
+        disconnect(*it);
+        _holder_connections.erase(it);
+    }
     const auto before = _bar_holders.size();
     _bar_holders.removeIf([owner](const QPointer<QObject>& p) { return p.isNull() || p.data() == owner; });
     if (_bar_holders.size() != before) apply_bar_visibility();
@@ -493,14 +559,12 @@ void PhoneShell::finish_startup() {
         toggle->setObjectName(QStringLiteral("DebugToggleBtn"));
         toggle->setFocusPolicy(Qt::NoFocus);
         toggle->setMinimumSize(32, 18);
-        toggle->setStyleSheet(QStringLiteral("QPushButton { font-size: 10px; color: %1; background: transparent;"
-                                             " border: 1px solid %2; border-radius: 4px; }")
-                                  .arg(ShellPalette::s(ShellPalette::TEXT), ShellPalette::s(ShellPalette::BORDER)));
+        QFont small = toggle->font();
+        small.setPixelSize(10);
+        toggle->setFont(small);
         toggle->move(2, 2);
         toggle->resize(toggle->minimumSize());
-        auto* faint = new QGraphicsOpacityEffect(toggle);
-        faint->setOpacity(0.3);
-        toggle->setGraphicsEffect(faint);
+        TransformEffect::of(toggle)->set_opacity(0.3);
         toggle->raise();
         toggle->show();
         connect(toggle, &QPushButton::clicked, this, [debug] {
@@ -536,8 +600,8 @@ void PhoneShell::unlock() {
     tween->add(lock, 350, lock->y(), -height, ShellTween::Ease::QuadOut, [lock](double v) {
         if (lock) lock->move(lock->x(), int(v));
     });
-    tween->add(lock, 250, ShellLook::opacity(lock), 0.0, ShellTween::Ease::Linear,
-               [lock](double v) { ShellLook::set_opacity(lock, v); });
+    tween->add(lock, 250, look_opacity(lock), 0.0, ShellTween::Ease::Linear,
+               [lock](double v) { set_look_opacity(lock, v); });
     _unlock_tween = tween;
     connect(tween, &ShellTween::finished, this, [tween, after] {
         after();
@@ -613,7 +677,9 @@ void PhoneShell::show_app(const QString& app_id, const AppContext& context) {
     app->setObjectName(QStringLiteral("App_") + app_id);
     _current_app_id = app_id;
     connect(app, &AppScreen::back_pressed, this, &PhoneShell::request_close);
-    app->setGeometry(rect());
+    // Stretched over the shell (anchored to all four edges), then its top-anchored content is
+    // pushed below the status bar.
+    Anchors::set(app, AnchorSpec::full_rect());
     ShellSupport::apply_safe_area(app);
     app->show();
     app->raise();
@@ -626,30 +692,30 @@ void PhoneShell::show_app(const QString& app_id, const AppContext& context) {
     ShellSupport::clear_notifications_for_app(app_id);
     reset_home_look();
     app->move(0, 0);
-    ShellLook::set_pivot(app, QPointF(width() / 2.0, height() / 2.0));
+    set_look_pivot(app, QPointF(width() / 2.0, height() / 2.0));
 
     auto after = [this, gen] {
         if (gen != _transition_gen || _state != ShellState::APP) return;
         if (_home) _home->hide();
     };
     if (!ShellSupport::should_animate(QStringLiteral("spring"))) {
-        ShellLook::set_scale(app, 1.0);
-        ShellLook::set_opacity(app, 1.0);
+        set_look_scale(app, 1.0);
+        set_look_opacity(app, 1.0);
         after();
         return;
     }
-    ShellLook::set_scale(app, 0.88);
-    ShellLook::set_opacity(app, 0.0);
+    set_look_scale(app, 0.88);
+    set_look_opacity(app, 0.0);
     auto* tween = new ShellTween(this);
     const QPointer<QWidget> home = _home;
     if (home) {
-        tween->add(home, 250, ShellLook::scale(home), 0.95, ShellTween::Ease::CubicOut,
-                   [home](double v) { ShellLook::set_scale(home, v); });
-        tween->add(home, 180, ShellLook::opacity(home), 0.45, ShellTween::Ease::Linear,
-                   [home](double v) { ShellLook::set_opacity(home, v); });
+        tween->add(home, 250, look_scale(home), 0.95, ShellTween::Ease::CubicOut,
+                   [home](double v) { set_look_scale(home, v); });
+        tween->add(home, 180, look_opacity(home), 0.45, ShellTween::Ease::Linear,
+                   [home](double v) { set_look_opacity(home, v); });
     }
-    tween->add(app, 250, 0.88, 1.0, ShellTween::Ease::CubicOut, [guard](double v) { ShellLook::set_scale(guard, v); });
-    tween->add(app, 180, 0.0, 1.0, ShellTween::Ease::Linear, [guard](double v) { ShellLook::set_opacity(guard, v); });
+    tween->add(app, 250, 0.88, 1.0, ShellTween::Ease::CubicOut, [guard](double v) { set_look_scale(guard, v); });
+    tween->add(app, 180, 0.0, 1.0, ShellTween::Ease::Linear, [guard](double v) { set_look_opacity(guard, v); });
     run_shell_tween(tween, after);
 }
 
@@ -713,7 +779,7 @@ void PhoneShell::close_app() {
         _is_dismissing = false;
         return;
     }
-    ShellLook::set_pivot(app, QPointF(width() / 2.0, height() / 2.0));
+    set_look_pivot(app, QPointF(width() / 2.0, height() / 2.0));
     auto after = [this, app, gen] {
         _is_dismissing = false;
         if (app) free_screen(app);
@@ -725,18 +791,18 @@ void PhoneShell::close_app() {
     }
     const QPointer<QWidget> home = _home;
     if (home) {
-        ShellLook::set_scale(home, 0.95);
-        ShellLook::set_opacity(home, 0.45);
+        set_look_scale(home, 0.95);
+        set_look_opacity(home, 0.45);
     }
     auto* tween = new ShellTween(this);
     if (home) {
-        tween->add(home, 250, 0.95, 1.0, ShellTween::Ease::CubicOut, [home](double v) { ShellLook::set_scale(home, v); });
-        tween->add(home, 180, 0.45, 1.0, ShellTween::Ease::Linear, [home](double v) { ShellLook::set_opacity(home, v); });
+        tween->add(home, 250, 0.95, 1.0, ShellTween::Ease::CubicOut, [home](double v) { set_look_scale(home, v); });
+        tween->add(home, 180, 0.45, 1.0, ShellTween::Ease::Linear, [home](double v) { set_look_opacity(home, v); });
     }
-    tween->add(app, 220, ShellLook::scale(app), 0.92, ShellTween::Ease::CubicOut,
-               [app](double v) { ShellLook::set_scale(app, v); });
-    tween->add(app, 160, ShellLook::opacity(app), 0.0, ShellTween::Ease::Linear,
-               [app](double v) { ShellLook::set_opacity(app, v); });
+    tween->add(app, 220, look_scale(app), 0.92, ShellTween::Ease::CubicOut,
+               [app](double v) { set_look_scale(app, v); });
+    tween->add(app, 160, look_opacity(app), 0.0, ShellTween::Ease::Linear,
+               [app](double v) { set_look_opacity(app, v); });
     run_shell_tween(tween, after);
 }
 
@@ -744,9 +810,9 @@ void PhoneShell::reset_home_look() {
     if (!_home) return;
     _home->show();
     _home->move(0, _home->y());
-    ShellLook::set_scale(_home, 1.0);
-    ShellLook::set_pivot(_home, QPointF(width() / 2.0, height() / 2.0));
-    ShellLook::set_opacity(_home, 1.0);
+    set_look_scale(_home, 1.0);
+    set_look_pivot(_home, QPointF(width() / 2.0, height() / 2.0));
+    set_look_opacity(_home, 1.0);
 }
 
 void PhoneShell::kill_shell_tween() {
@@ -781,12 +847,7 @@ void PhoneShell::wait_for_shell_tween(std::function<void()> then) {
     });
 }
 
-void PhoneShell::free_screen(QWidget* screen) {
-    if (!screen) return;
-    screen->hide();
-    screen->setObjectName(QString());
-    screen->deleteLater();
-}
+void PhoneShell::free_screen(QWidget* screen) { DeferredFree::free_later(screen); }
 
 // ---- keys and window ----
 

@@ -37,6 +37,8 @@ public:
     static constexpr int MOBILE_BACK_MARGIN_BOTTOM = 24;
     static constexpr int STATUS_BAR_HEIGHT = 26;
     static constexpr int NAV_BAR_HEIGHT = 44;
+    // Room for the floating button's shadow around it.
+    static constexpr int SHADOW_MARGIN = 6;
 
     // Layer levels: app screens < bars < mobile controls < media overlays < debug < banners.
     static constexpr int BAR_LEVEL = 10;
@@ -175,6 +177,7 @@ private:
     QPushButton* _back_btn = nullptr;
     QPushButton* _home_btn = nullptr;
     QPushButton* _floating_back = nullptr;
+    QWidget* _floating_shadow = nullptr;
 
     QPointer<QWidget> _lock_screen;
     QPointer<QWidget> _home;
@@ -189,6 +192,6 @@ private:
     QPointer<ShellTween> _unlock_tween;
 
     QList<QPointer<QObject>> _bar_holders;
-    QList<QMetaObject::Connection> _holder_connections;
+    QHash<QObject*, QMetaObject::Connection> _holder_connections;
     QKeyEvent* _routing = nullptr;
 };

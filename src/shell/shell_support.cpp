@@ -5,16 +5,8 @@
 #include "core/game_state.h"
 #include "core/i18n.h"
 #include "platform/user_preferences.h"
-
-namespace {
-bool variable_flag(GameState* state, const QString& key, bool fallback) {
-    if (!state) return fallback;
-    const json::value v = state->get_variable(key, json::value(fallback));
-    if (v.is_bool()) return v.get_bool();
-    if (v.is_null()) return fallback;
-    return rec::truthy(v);
-}
-}  // namespace
+#include "ui/app_safe_area_util.h"
+#include "ui/motion_prefs.h"
 
 QString ShellSupport::tr_text(const QString& key, const QString& fallback) {
     if (I18n* i18n = Engine::i18n()) return i18n->t(key, fallback);
@@ -57,13 +49,7 @@ void ShellSupport::set_language(const QString& code) {
     }
 }
 
-bool ShellSupport::should_animate(const QString& category) {
-    GameState* state = Engine::game_state();
-    if (variable_flag(state, QStringLiteral("settings:reduce_motion"), false)) return false;
-    if (!variable_flag(state, QStringLiteral("settings:fx_master"), true)) return false;
-    if (category.isEmpty() || category == QLatin1String("all")) return true;
-    return variable_flag(state, QStringLiteral("settings:fx_") + category, true);
-}
+bool ShellSupport::should_animate(const QString& category) { return MotionPrefs::should_animate(category); }
 
 QString ShellSupport::game_time() {
     GameState* state = Engine::game_state();
@@ -93,4 +79,4 @@ void ShellSupport::autosave() {
     if (GameState* state = Engine::game_state()) state->autosave();
 }
 
-void ShellSupport::apply_safe_area(QWidget*) {}
+void ShellSupport::apply_safe_area(QWidget* app_screen) { AppSafeAreaUtil::apply_to_app(app_screen); }

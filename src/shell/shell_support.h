@@ -42,8 +42,4 @@ public:
     static void autosave();
     // Keeps an app screen's top-anchored content below the status bar.
     static void apply_safe_area(QWidget* app_screen);
-
-    // The status bar strip and the navigation bar strip that full-screen content keeps clear of.
-    static constexpr int TOP_INSET = 26;
-    static constexpr int BOTTOM_NAV_INSET = 44;
 };

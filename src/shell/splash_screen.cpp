@@ -1,6 +1,6 @@
 #include "shell/splash_screen.h"
 
-#include "shell/shell_look.h"
+#include "platform/widgets/transform_effect.h"
 #include "shell/shell_support.h"
 #include "shell/shell_tween.h"
 
@@ -18,15 +18,20 @@ SplashScreen::SplashScreen(QWidget* parent) : StartupScreen(QStringLiteral("Spla
     start_sequence();
 }
 
-double SplashScreen::screen_opacity() const { return ShellLook::opacity(this); }
+double SplashScreen::screen_opacity() const {
+    const TransformEffect* effect = TransformEffect::find(this);
+    return effect ? effect->opacity() : 1.0;
+}
+
+void SplashScreen::set_screen_opacity(double opacity) { TransformEffect::of(this)->set_opacity(opacity); }
 
 void SplashScreen::start_sequence() {
     const bool fade = ShellSupport::should_animate(QStringLiteral("fade"));
     const int fade_in = fade ? FADE_IN_DURATION_MS : 0;
     const int fade_out = fade ? FADE_OUT_DURATION_MS : 0;
-    ShellLook::set_opacity(this, fade ? 0.0 : 1.0);
+    set_screen_opacity(fade ? 0.0 : 1.0);
     auto* tween = new ShellTween(this);
-    auto set = [this](double v) { ShellLook::set_opacity(this, v); };
+    auto set = [this](double v) { set_screen_opacity(v); };
     if (fade_in > 0) tween->add(this, fade_in, 0.0, 1.0, ShellTween::Ease::Linear, set);
     tween->add(this, fade_out, 1.0, 0.0, ShellTween::Ease::Linear, set, fade_in + HOLD_DURATION_MS);
     run(tween);
@@ -41,7 +46,7 @@ void SplashScreen::skip() {
     const int duration = ShellSupport::should_animate(QStringLiteral("fade")) ? SKIP_FADE_DURATION_MS : 0;
     auto* tween = new ShellTween(this);
     tween->add(this, duration, screen_opacity(), 0.0, ShellTween::Ease::Linear,
-               [this](double v) { ShellLook::set_opacity(this, v); });
+               [this](double v) { set_screen_opacity(v); });
     run(tween);
 }
 

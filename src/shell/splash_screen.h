@@ -32,6 +32,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void set_screen_opacity(double opacity);
     void start_sequence();
     void run(ShellTween* tween);
     void on_finished();

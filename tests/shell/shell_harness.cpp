@@ -1,5 +1,6 @@
 #include "shell_harness.h"
 
+#include "platform/widgets/transform_effect.h"
 #include "shell/age_gate.h"
 #include "shell/initial_setup.h"
 #include "shell/language_select.h"
@@ -14,6 +15,7 @@ ShellHarness::ShellHarness(QSize window_size, bool android, const std::function<
     if (prepare) prepare(_roots);
     _engine = _roots.make_engine();
     _engine->start();
+    _driver = std::make_unique<ManualAnimationDriver>(Engine::clock());
     if (android) Engine::device_mode()->set_override(RuntimeDeviceMode::ANDROID);
     _window = std::make_unique<QWidget>();
     _window->setObjectName(QStringLiteral("Root"));
@@ -26,11 +28,12 @@ ShellHarness::ShellHarness(QSize window_size, bool android, const std::function<
 ShellHarness::~ShellHarness() {
     _window.reset();
     flush();
+    _driver.reset();
     _engine.reset();
 }
 
 void ShellHarness::advance(int ms) {
-    Engine::clock()->advance(ms);
+    _driver->advance_clock(ms);
     flush();
 }
 
@@ -97,4 +100,14 @@ bool ShellHarness::press_key(int key, bool auto_repeat) const {
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), auto_repeat);
     QCoreApplication::sendEvent(target, &release);
     return press.isAccepted();
+}
+
+double look_scale(const QWidget* w) {
+    const TransformEffect* e = w ? TransformEffect::find(w) : nullptr;
+    return e ? e->scale().x() : 1.0;
+}
+
+double look_opacity(const QWidget* w) {
+    const TransformEffect* e = w ? TransformEffect::find(w) : nullptr;
+    return e ? e->opacity() : 1.0;
 }

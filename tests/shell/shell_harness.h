@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/game_state.h"
 #include "platform/clock.h"
+#include "platform/widgets/manual_animation_driver.h"
 #include "platform/user_preferences.h"
 #include "shell/phone_shell.h"
 
@@ -29,7 +30,7 @@ public:
     UserPreferences* prefs() const { return Engine::user_preferences(); }
     const TestRoots& roots() const { return _roots; }
 
-    // Moves the game clock and delivers deferred deletions.
+    // Moves the game clock (and Qt's animations with it) and delivers deferred deletions.
     void advance(int ms);
     void flush();
     // Writes a valid age marker.
@@ -53,9 +54,14 @@ public:
 private:
     TestRoots _roots;
     std::unique_ptr<Engine> _engine;
+    std::unique_ptr<ManualAnimationDriver> _driver;
     std::unique_ptr<QWidget> _window;
     PhoneShell* _shell = nullptr;
 };
+
+// The scale and opacity a screen is drawn with (1 when it has no transform effect).
+double look_scale(const QWidget* w);
+double look_opacity(const QWidget* w);
 
 // Counts the emissions of a signal: auto n = count_signal(obj, &Class::signal); ... *n
 template <typename Sender, typename Signal>

@@ -2,7 +2,6 @@
 
 #include "apps/placeholder/placeholder_app.h"
 #include "fake_app.h"
-#include "shell/shell_look.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -148,13 +147,13 @@ TEST_F(Hosting, OpeningFromHomeHostsOneScreenAndHidesHomeAfterTheSpring) {
     EXPECT_EQ(h.shell()->current_app_id(), QStringLiteral("gallery"));
     EXPECT_EQ(h.shell()->property("_current_app_id").toString(), QStringLiteral("gallery"));
     EXPECT_EQ(app->geometry(), h.shell()->rect());
-    EXPECT_DOUBLE_EQ(ShellLook::scale(app), 0.88);
-    EXPECT_DOUBLE_EQ(ShellLook::opacity(app), 0.0);
+    EXPECT_DOUBLE_EQ(look_scale(app), 0.88);
+    EXPECT_DOUBLE_EQ(look_opacity(app), 0.0);
     EXPECT_TRUE(h.shell()->home()->isVisible());
     h.advance(300);
-    EXPECT_DOUBLE_EQ(ShellLook::scale(app), 1.0);
-    EXPECT_DOUBLE_EQ(ShellLook::opacity(app), 1.0);
-    EXPECT_DOUBLE_EQ(ShellLook::scale(h.shell()->home()), 0.95);
+    EXPECT_DOUBLE_EQ(look_scale(app), 1.0);
+    EXPECT_DOUBLE_EQ(look_opacity(app), 1.0);
+    EXPECT_DOUBLE_EQ(look_scale(h.shell()->home()), 0.95);
     EXPECT_FALSE(h.shell()->home()->isVisible());
 }
 
@@ -286,7 +285,7 @@ TEST_F(Hosting, OpenAppReplacesTheHostedScreenAtOnce) {
     EXPECT_TRUE(first.isNull());
     // The home screen shrinks under the new app and hides when it has faded in.
     h.advance(120);
-    EXPECT_LT(ShellLook::scale(h.shell()->home()), 1.0);
+    EXPECT_LT(look_scale(h.shell()->home()), 1.0);
     h.advance(200);
     EXPECT_FALSE(h.shell()->home()->isVisible());
     // Every opening starts afresh.
@@ -299,7 +298,7 @@ TEST_F(Hosting, BackDuringTheOpeningClosesFromWhereItIsAndHomeStaysShown) {
     h.shell()->open_app(QStringLiteral("fake"));
     QPointer<FakeApp> app = last();
     h.advance(96);
-    const double scale = ShellLook::scale(app);
+    const double scale = look_scale(app);
     EXPECT_GT(scale, 0.88);
     EXPECT_LT(scale, 1.0);
     h.shell()->request_back();
@@ -307,7 +306,7 @@ TEST_F(Hosting, BackDuringTheOpeningClosesFromWhereItIsAndHomeStaysShown) {
     EXPECT_EQ(h.shell()->current_app_id(), QString());
     EXPECT_EQ(h.shell()->property("_current_app_id").toString(), QString());
     h.advance(16);
-    EXPECT_LT(ShellLook::scale(app), scale);
+    EXPECT_LT(look_scale(app), scale);
     // Back and home are ignored while the close runs.
     h.shell()->request_back();
     EXPECT_TRUE(h.shell()->is_dismissing());
@@ -315,8 +314,8 @@ TEST_F(Hosting, BackDuringTheOpeningClosesFromWhereItIsAndHomeStaysShown) {
     EXPECT_FALSE(h.shell()->is_dismissing());
     EXPECT_TRUE(app.isNull());
     EXPECT_TRUE(h.shell()->home()->isVisible());
-    EXPECT_DOUBLE_EQ(ShellLook::scale(h.shell()->home()), 1.0);
-    EXPECT_DOUBLE_EQ(ShellLook::opacity(h.shell()->home()), 1.0);
+    EXPECT_DOUBLE_EQ(look_scale(h.shell()->home()), 1.0);
+    EXPECT_DOUBLE_EQ(look_opacity(h.shell()->home()), 1.0);
 }
 
 TEST_F(Hosting, AnInterruptedCloseStaysDrawnUnderTheNewAppUntilItsOpeningEnds) {
@@ -327,7 +326,7 @@ TEST_F(Hosting, AnInterruptedCloseStaysDrawnUnderTheNewAppUntilItsOpeningEnds) {
     QPointer<FakeApp> closing = last();
     h.shell()->request_home();
     h.advance(64);
-    const double frozen = ShellLook::opacity(closing);
+    const double frozen = look_opacity(closing);
     EXPECT_GT(frozen, 0.0);
     h.shell()->open_app(QStringLiteral("other"));
     EXPECT_FALSE(h.shell()->is_dismissing());
@@ -335,7 +334,7 @@ TEST_F(Hosting, AnInterruptedCloseStaysDrawnUnderTheNewAppUntilItsOpeningEnds) {
     h.advance(160);
     ASSERT_FALSE(closing.isNull());
     EXPECT_TRUE(closing->isVisible());
-    EXPECT_DOUBLE_EQ(ShellLook::opacity(closing), frozen);
+    EXPECT_DOUBLE_EQ(look_opacity(closing), frozen);
     h.advance(200);
     EXPECT_TRUE(closing.isNull());
     EXPECT_EQ(h.shell()->current_app_id(), QStringLiteral("other"));

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QScreen>
 
 namespace {
 
@@ -21,19 +22,28 @@ QString screenshot_dir() {
     return dir;
 }
 
-// The sample story's language list and translations, so that the pictures show real texts.
+// The sample story's language list, translations and interface icons, so that the pictures
+// show what the game shows.
 void copy_sample_texts(const TestRoots& roots) {
     const QString source = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
-    for (const char* relative : {"data/free/config/languages.json", "data/translations/es.json", "data/translations/en.json"}) {
-        QFile file(source + QChar(u'/') + QLatin1String(relative));
-        if (file.open(QIODevice::ReadOnly)) roots.write_packaged(QLatin1String(relative), file.readAll());
+    QStringList files = {QStringLiteral("data/free/config/languages.json"), QStringLiteral("data/translations/es.json"),
+                         QStringLiteral("data/translations/en.json"), QStringLiteral("data/free/config/ui_icons.json")};
+    const QString icons = QStringLiteral("assets/free/global/ui/icons");
+    for (const QString& name : QDir(source + QChar(u'/') + icons).entryList(QDir::Files)) files << icons + QChar(u'/') + name;
+    for (const QString& relative : files) {
+        QFile file(source + QChar(u'/') + relative);
+        if (file.open(QIODevice::ReadOnly)) roots.write_packaged(relative, file.readAll());
     }
 }
 
 void shoot(QWidget* window, const QString& name) {
     QCoreApplication::sendPostedEvents();
     window->repaint();
-    const QPixmap picture = window->grab();
+    // What the window shows on the screen. (QWidget::grab renders the tree again and
+    // misplaces screens that carry a transform effect inside another one.)
+    QCoreApplication::processEvents();
+    const QRect area = window->geometry();
+    const QPixmap picture = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     ASSERT_FALSE(picture.isNull()) << qPrintable(name);
     EXPECT_TRUE(picture.save(screenshot_dir() + QChar(u'/') + name + QStringLiteral(".png"))) << qPrintable(name);
 }
@@ -58,6 +68,12 @@ TEST(Screenshots, StartupScreensAndPhoneFrameAtDesktopAndNarrowSizes) {
         shoot(h.window(), QStringLiteral("phone_home") + suffix);
         h.shell()->open_app(QStringLiteral("spy"));
         shoot(h.window(), QStringLiteral("phone_app") + suffix);
+        // Half-way through an opening: the home screen shrinks and fades under the app.
+        h.shell()->request_home();
+        h.set_motion(QStringLiteral("spring"), true);
+        h.shell()->home()->findChild<QPushButton*>(QStringLiteral("Launch_gallery"))->click();
+        h.advance(80);
+        shoot(h.window(), QStringLiteral("phone_opening") + suffix);
     }
     {
         ShellHarness h(QSize(480, 900), /*android=*/true, copy_sample_texts);
@@ -76,3 +92,4 @@ TEST(Screenshots, StartupScreensAndPhoneFrameAtDesktopAndNarrowSizes) {
 }
 
 }  // namespace
+

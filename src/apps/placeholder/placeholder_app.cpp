@@ -1,43 +1,64 @@
 #include "apps/placeholder/placeholder_app.h"
 
-#include "shell/shell_palette.h"
+#include "platform/widgets/style_sheet.h"
 #include "shell/shell_support.h"
+#include "ui/app_safe_area_util.h"
+#include "ui/phone_theme_util.h"
+#include "ui/press_fx.h"
+#include "ui/ui_icons_util.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using Theme = PhoneThemeUtil;
+
+namespace {
+void set_text_look(QLabel* label, const QColor& colour, int px, bool bold = false) {
+    ControlLook look;
+    look.text(ControlLook::NORMAL, colour);
+    StyleSheet::apply(label, look);
+    QFont font = label->font();
+    font.setPixelSize(px);
+    font.setBold(bold);
+    label->setFont(font);
+}
+}  // namespace
+
 PlaceholderApp::PlaceholderApp(QWidget* parent) : AppScreen(parent) {
     setObjectName(QStringLiteral("PlaceholderApp"));
-    setStyleSheet(QStringLiteral("PlaceholderApp { background: %1; }").arg(ShellPalette::s(ShellPalette::BG_DEEP)));
+    StyleSheet::set_panel(this, StyleBox::of(Theme::COLOR_BG_DEEP));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, ShellSupport::TOP_INSET, 0, ShellSupport::BOTTOM_NAV_INSET);
+    column->setContentsMargins(0, AppSafeAreaUtil::TOP_INSET, 0, AppSafeAreaUtil::BOTTOM_NAV_INSET);
     column->setSpacing(0);
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("Header"));
-    header->setAttribute(Qt::WA_StyledBackground, true);
     header->setFixedHeight(52);
-    header->setStyleSheet(QStringLiteral("#Header { background: %1; border-bottom: 1px solid %2; }")
-                              .arg(ShellPalette::s(ShellPalette::BG_SURFACE), ShellPalette::s(ShellPalette::BORDER)));
+    StyleBox header_box = StyleBox::of(Theme::COLOR_BG_SURFACE);
+    header_box.border_bottom = 1;
+    header_box.border_color = Theme::COLOR_BORDER;
+    StyleSheet::set_panel(header, header_box);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 0, 16, 0);
     row->setSpacing(8);
-    _back = new QPushButton(QStringLiteral("‹"), header);
+    _back = new QPushButton(header);
     _back->setObjectName(QStringLiteral("HeaderBackBtn"));
     _back->setFixedSize(40, 40);
     _back->setCursor(Qt::PointingHandCursor);
     _back->setFocusPolicy(Qt::NoFocus);
-    _back->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1; font-size: 28px; }"
-                                        "QPushButton:pressed { color: %2; }")
-                             .arg(ShellPalette::s(ShellPalette::TEXT), ShellPalette::s(ShellPalette::ACCENT)));
+    Theme::apply_shell_nav_button(_back);
+    QFont glyph = _back->font();
+    glyph.setPixelSize(24);  // for the glyph shown when the icon has no picture
+    _back->setFont(glyph);
+    UiIconsUtil::apply_button_icon(_back, QStringLiteral("chevron_left"), 20);
+    PressFx::attach(_back, PressFx::ICON_PRESS_SCALE);
     row->addWidget(_back);
     _title = new QLabel(header);
     _title->setObjectName(QStringLiteral("Title"));
     _title->setTextFormat(Qt::PlainText);
-    _title->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 600; background: transparent;")
-                              .arg(ShellPalette::s(ShellPalette::TEXT)));
+    set_text_look(_title, Theme::COLOR_TEXT, 17, true);
     row->addWidget(_title, 1);
     column->addWidget(header);
 
@@ -47,8 +68,7 @@ PlaceholderApp::PlaceholderApp(QWidget* parent) : AppScreen(parent) {
     _centre->setAlignment(Qt::AlignCenter);
     _centre->setWordWrap(true);
     _centre->setText(ShellSupport::tr_text(QStringLiteral("app.in_development"), QStringLiteral("App en desarrollo")));
-    _centre->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; background: transparent;")
-                               .arg(ShellPalette::s(ShellPalette::TEXT_SECONDARY)));
+    set_text_look(_centre, Theme::COLOR_TEXT_SECONDARY, 15);
     column->addWidget(_centre, 1);
 
     connect(_back, &QPushButton::clicked, this, &AppScreen::back_pressed);

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 
-TransformEffect::TransformEffect(QObject* parent) : QGraphicsEffect(parent) {}
+// While the effect changes nothing it stays disabled, so the control paints as if it had no
+// effect. Qt misplaces a control whose enabled effect draws straight through drawSource()
+// while an ancestor's effect renders it into a pixmap (a screen fading with its buttons
+// each carrying the press effect); a disabled effect is bypassed on that path.
+TransformEffect::TransformEffect(QObject* parent) : QGraphicsEffect(parent) { setEnabled(false); }
 
 TransformEffect* TransformEffect::of(QWidget* w) {
     if (!w) return nullptr;
@@ -51,6 +55,7 @@ void TransformEffect::set_tint(const QColor& c) {
 }
 
 void TransformEffect::touched(bool geometry) {
+    setEnabled(!is_identity());
     if (geometry) updateBoundingRect();
     update();
     emit changed();
