@@ -1,8 +1,9 @@
 // Plays a generated dialogue of 10,000 nodes at chat speed "extra", choosing the first
 // option at every choice, and reports node entries per second with and without the
-// autosave that every node entry writes. Each autosave writes the whole record, which grows
-// with every entry (visited list, history), so the autosave run stops after a time budget
-// and reports the nodes it reached.
+// autosave that every node entry writes (the slot and the protagonist's notifications, on a
+// started engine). Each autosave writes the whole record, which grows with every entry
+// (visited list, history), so the autosave run stops after a time budget and reports the
+// nodes it reached.
 
 #include "synthetic_dialogue.h"
 
@@ -61,7 +62,7 @@ void play(benchmark::State& state, bool autosave) {
         GameState* gs = Engine::game_state();
         DialogueManager* dm = Engine::dialogue_manager();
         gs->autosave_enabled = false;
-        gs->start();
+        engine->start();
         gs->set_variable(QStringLiteral("settings:chat_speed"), json::string("extra"));
         MessagingFocus::register_viewing(kChat);
         gs->autosave_enabled = autosave;

@@ -7,17 +7,18 @@
 #include <functional>
 
 // Where the dialogue runner reaches the content helpers and the story manager. Each entry
-// is the operation of another part that a node or an effect calls; the part plugs itself in
-// when it starts (or the engine does). An entry left empty falls back as documented: the
-// plain story-variable write where the operation is only that, otherwise the runner emits
+// is the operation of another part that a node or an effect calls. The runner fills the
+// entries of the stateless content helpers itself (chat visibility, spy locations and
+// archive); the engine plugs in the singletons when it starts (unlock_dialogue). Tests may
+// replace any entry. An entry left empty falls back as documented: the plain story-variable
+// write where the operation is only that, otherwise the runner emits
 // DialogueManager::effect_unhandled with the event and target so the call is not lost.
 struct DialogueHooks {
     // StoryManager::unlock_dialogue (dialogue_id, interrupt, auto_start, preview).
     std::function<void(const QString&, bool, bool, const QString&)> unlock_dialogue;
 
-    // DialogueContent::is_chat_visible (dialogue_id) for the current protagonist.
-    // Fallback: the story variable "dialogue_unlocked:" + id (a text when not empty, any other
-    // value by its truth); starter chats and sandbox protagonists are not known here.
+    // DialogueContent::is_chat_visible (dialogue_id) for the current protagonist. Empty: no
+    // chat counts as visible.
     std::function<bool(const QString&)> is_chat_visible;
 
     // ForumContent::trigger_post_unlock (thread id).
@@ -31,9 +32,8 @@ struct DialogueHooks {
     // EmailContent::notify_email (mail id).
     std::function<void(const QString&)> email_notify;
 
-    // SpyContent::apply_location_from_node (subject, node). Fallback: the node's trimmed
-    // location_id (blank: nothing) is stored as "spy_location:" + (location_subject or subject).
+    // SpyContent::apply_location_from_node (subject, node). Empty: no location is stored.
     std::function<void(const QString&, const json::object&)> spy_apply_location;
-    // SpyContent::mark_archived (storage id). Fallback: "spy_archived:" + id = true.
+    // SpyContent::mark_archived (storage id). Empty: the intercept is not archived.
     std::function<void(const QString&)> spy_mark_archived;
 };

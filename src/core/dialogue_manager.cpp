@@ -1,5 +1,7 @@
 #include "core/dialogue_manager.h"
 
+#include "content/dialogue_content.h"
+#include "content/spy_content.h"
 #include "core/content_loader.h"
 #include "core/engine.h"
 #include "core/game_state.h"
@@ -16,7 +18,6 @@ namespace {
 
 const QString kPlayer = QStringLiteral("player");
 const QString kInPerson = QStringLiteral("in_person");
-const QString kSpyPrefix = QStringLiteral("spy:");
 
 QString type_of(const json::object& node) {
     const json::value* t = rec::find(node, "type");
@@ -48,13 +49,18 @@ const json::value& effects_of(const json::object& node) {
 }
 
 QString spy_target_of(const QString& storage_id) {
-    if (!storage_id.startsWith(kSpyPrefix)) return {};
-    return storage_id.mid(kSpyPrefix.size()).section(QChar(u':'), 0, 0);
+    const std::optional<SpyStorageParts> parts = SpyContent::parse_storage_id(storage_id);
+    return parts ? parts->target : QString();
 }
 
 }  // namespace
 
-DialogueManager::DialogueManager(QObject* parent) : QObject(parent) {}
+DialogueManager::DialogueManager(QObject* parent) : QObject(parent) {
+    // The stateless content helpers are always at hand; the engine plugs in the singletons.
+    _hooks.is_chat_visible = [](const QString& dialogue_id) { return DialogueContent::is_chat_visible(dialogue_id); };
+    _hooks.spy_apply_location = &SpyContent::apply_location_from_node;
+    _hooks.spy_mark_archived = &SpyContent::mark_archived;
+}
 
 DialogueManager::~DialogueManager() = default;
 
@@ -62,19 +68,25 @@ void DialogueManager::start() {}
 
 // ------------------------------------------------------------------ settings
 
-double DialogueManager::chat_speed_scale() const {
+namespace {
+
+// A per-protagonist setting as text, the fallback when it is unset or there is no state.
+QString setting_text(const char* key, const char* fallback) {
     GameState* gs = Engine::game_state();
-    const QString speed = gs ? rec::text_of(gs->get_variable(QStringLiteral("settings:chat_speed"), json::string("normal")))
-                             : QStringLiteral("normal");
+    return gs ? rec::text_of(gs->get_variable(QLatin1String(key), json::string(fallback))) : QLatin1String(fallback);
+}
+
+}  // namespace
+
+double DialogueManager::chat_speed_scale() const {
+    const QString speed = setting_text("settings:chat_speed", "normal");
     if (speed == QLatin1String("fast")) return 0.4;
     if (speed == QLatin1String("extra")) return 0.0;
     return 1.0;
 }
 
 int DialogueManager::_bg_cap() const {
-    GameState* gs = Engine::game_state();
-    const QString cap = gs ? rec::text_of(gs->get_variable(QStringLiteral("settings:bg_message_cap"), json::string("3")))
-                           : QStringLiteral("3");
+    const QString cap = setting_text("settings:bg_message_cap", "3");
     if (cap == QLatin1String("5")) return 5;
     if (cap == QLatin1String("until_choice")) return 999999;
     return 3;
@@ -105,6 +117,15 @@ void DialogueManager::_install(const json::object& data, const QString& runtime_
     _active_dialogue_id = runtime_id;
     _active_node_id.clear();
     _presented.reset();
+}
+
+bool DialogueManager::_begin_flow(const json::object& data, const QString& runtime_id, bool clear_history) {
+    _install(data, runtime_id);
+    if (clear_history) _clear_history();
+    _bump_generation();
+    const quint64 gen = _generation;
+    emit dialogue_started(runtime_id);
+    return gen == _generation;
 }
 
 const json::object* DialogueManager::_node(const QString& node_id) const {
@@ -144,12 +165,7 @@ bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& 
     _rewind_frozen = false;
     _bg_messages_shown = 0;
     _bg_paused = false;
-    _install(data, dialogue_id);
-    _clear_history();
-    _bump_generation();
-    const quint64 gen = _generation;
-    emit dialogue_started(dialogue_id);
-    if (gen != _generation) return false;
+    if (!_begin_flow(data, dialogue_id, true)) return false;
     *entry = first;
     return true;
 }
@@ -174,7 +190,7 @@ void DialogueManager::start_spy_intercept(const QString& target, const QString& 
         qWarning("DialogueManager: spy intercept not found: %s/%s", qUtf8Printable(target), qUtf8Printable(file_id));
         return;
     }
-    const QString storage_id = kSpyPrefix + target + QChar(u':') + file_id;
+    const QString storage_id = SpyContent::storage_id(target, file_id);
     if (rec::object(data, "nodes").empty()) {
         qWarning("DialogueManager: spy intercept has no entry node: %s", qUtf8Printable(storage_id));
         return;
@@ -188,18 +204,12 @@ void DialogueManager::start_spy_intercept(const QString& target, const QString& 
     _group_start_index = 0;
     _resume_skip_emit = false;
     _rewind_frozen = false;
-    _install(data, storage_id);
-    _clear_history();
-    _bump_generation();
-    const quint64 gen = _generation;
-    emit dialogue_started(storage_id);
-    if (gen != _generation) return;
-    _drive(Next::enter(entry));
+    if (_begin_flow(data, storage_id, true)) _drive(Next::enter(entry));
 }
 
 void DialogueManager::resume_at(const json::object& data, const QString& node_id, const QString& runtime_id) {
     const QString id = runtime_id.isEmpty() ? rec::text(data, "id") : runtime_id;
-    _is_spy_dialogue = id.startsWith(kSpyPrefix);
+    _is_spy_dialogue = SpyContent::is_storage_id(id);
     _spy_target = spy_target_of(id);
     _group_msg_index = -1;
     _group_start_index = 0;
@@ -207,12 +217,7 @@ void DialogueManager::resume_at(const json::object& data, const QString& node_id
     _rewind_frozen = false;
     _bg_messages_shown = 0;
     _bg_paused = false;
-    _install(data, id);
-    _bump_generation();
-    const quint64 gen = _generation;
-    emit dialogue_started(id);
-    if (gen != _generation) return;
-    _drive(Next::enter(node_id));
+    if (_begin_flow(data, id, false)) _drive(Next::enter(node_id));
 }
 
 void DialogueManager::begin_rewind_pause(const json::object& data, const QString& dialogue_id, const QString& node_id,
@@ -293,12 +298,7 @@ void DialogueManager::resume_live_at(const json::object& data, const QString& di
     _group_msg_index = group_index >= 0 ? group_index : -1;
     _group_start_index = 0;
     _resume_skip_emit = false;
-    _install(data, dialogue_id);
-    _clear_history();
-    _bump_generation();
-    const quint64 gen = _generation;
-    emit dialogue_started(dialogue_id);
-    if (gen != _generation) return;
+    if (!_begin_flow(data, dialogue_id, true)) return;
     const QString type = type_of(node);
     if (type == QLatin1String("group")) {
         const int count = int(rec::array(node, "messages").size());
@@ -344,13 +344,7 @@ void DialogueManager::end_dialogue(bool mark_session_ended, bool emit_ended) {
     _rewind_frozen = false;
     _presented.reset();
     if (emit_ended) emit dialogue_ended(id);
-    if (was_spy && id.startsWith(kSpyPrefix)) {
-        if (_hooks.spy_mark_archived) {
-            _hooks.spy_mark_archived(id);
-        } else if (GameState* gs = Engine::game_state()) {
-            gs->set_variable(QStringLiteral("spy_archived:") + id, true);
-        }
-    }
+    if (was_spy && SpyContent::is_storage_id(id) && _hooks.spy_mark_archived) _hooks.spy_mark_archived(id);
 }
 
 void DialogueManager::skip_current_wait() {
@@ -582,17 +576,7 @@ QString DialogueManager::_effective_mode(const json::object& node) const {
 }
 
 void DialogueManager::_spy_location(const json::object& node) {
-    if (!_is_spy_dialogue) return;
-    if (_hooks.spy_apply_location) {
-        _hooks.spy_apply_location(_spy_target, node);
-        return;
-    }
-    const QString location = rec::raw_text(node, "location_id");
-    if (location.trimmed().isEmpty()) return;
-    QString subject = rec::text(node, "location_subject");
-    if (subject.isEmpty()) subject = _spy_target;
-    if (subject.isEmpty()) return;
-    if (GameState* gs = Engine::game_state()) gs->set_variable(QStringLiteral("spy_location:") + subject, jtext(location));
+    if (_is_spy_dialogue && _hooks.spy_apply_location) _hooks.spy_apply_location(_spy_target, node);
 }
 
 void DialogueManager::_track_story_time(const json::object& node) {
@@ -849,24 +833,29 @@ DialogueManager::Next DialogueManager::_handle_status(Task& task) {
     return _go_next(node);
 }
 
-DialogueManager::Next DialogueManager::_handle_narration(Task& task) {
-    const json::object& node = task.node;
+DialogueManager::Next DialogueManager::_effects_then_next_or_chain(Task& task) {
+    _apply_effects(effects_of(task.node));
+    if (_stale(task)) return Next::stop();
+    return _go_next_or_chain(task.node);
+}
+
+DialogueManager::Next DialogueManager::_show_after_delay(Task& task, double default_delay_s, NodeShown shown) {
     if (task.stage == 0) {
-        _spy_location(node);
         if (_resume_skip_emit) {
             _resume_skip_emit = false;
-            _apply_effects(effects_of(node));
-            if (_stale(task)) return Next::stop();
-            return _go_next_or_chain(node);
+            return _effects_then_next_or_chain(task);
         }
         task.stage = 1;
-        if (const qint64 ms = _effective_ms(delay_or(node, "delay", 2.5)); ms > 0) return Next::wait(ms);
+        if (const qint64 ms = _effective_ms(delay_or(task.node, "delay", default_delay_s)); ms > 0) return Next::wait(ms);
     }
-    emit narration_shown(_active_dialogue_id, task.node_id, node);
+    emit (this->*shown)(_active_dialogue_id, task.node_id, task.node);
     if (_stale(task)) return Next::stop();
-    _apply_effects(effects_of(node));
-    if (_stale(task)) return Next::stop();
-    return _go_next_or_chain(node);
+    return _effects_then_next_or_chain(task);
+}
+
+DialogueManager::Next DialogueManager::_handle_narration(Task& task) {
+    if (task.stage == 0) _spy_location(task.node);
+    return _show_after_delay(task, 2.5, &DialogueManager::narration_shown);
 }
 
 DialogueManager::Next DialogueManager::_handle_missed_call(Task& task) {
@@ -886,20 +875,8 @@ DialogueManager::Next DialogueManager::_handle_missed_call(Task& task) {
         }
         _track_story_time(node);
         if (_stale(task)) return Next::stop();
-        if (_resume_skip_emit) {
-            _resume_skip_emit = false;
-            _apply_effects(effects_of(node));
-            if (_stale(task)) return Next::stop();
-            return _go_next_or_chain(node);
-        }
-        task.stage = 1;
-        if (const qint64 ms = _effective_ms(delay_or(node, "delay", 1.2)); ms > 0) return Next::wait(ms);
     }
-    emit missed_call_shown(_active_dialogue_id, task.node_id, node);
-    if (_stale(task)) return Next::stop();
-    _apply_effects(effects_of(node));
-    if (_stale(task)) return Next::stop();
-    return _go_next_or_chain(node);
+    return _show_after_delay(task, 1.2, &DialogueManager::missed_call_shown);
 }
 
 DialogueManager::Next DialogueManager::_handle_vn(Task& task) {
@@ -943,13 +920,7 @@ DialogueManager::Next DialogueManager::_handle_portal(Task& task) {
     } else if (target == _active_dialogue_id) {
         qWarning("DialogueManager: portal node apunta al mismo chat activo (%s)", qUtf8Printable(target));
     } else {
-        bool visible = false;
-        if (_hooks.is_chat_visible) {
-            visible = _hooks.is_chat_visible(target);
-        } else if (GameState* gs = Engine::game_state()) {
-            const json::value unlocked = gs->get_variable(QStringLiteral("dialogue_unlocked:") + target);
-            visible = unlocked.is_string() ? !unlocked.get_string().empty() : StoryRules::is_true(unlocked);
-        }
+        const bool visible = _hooks.is_chat_visible && _hooks.is_chat_visible(target);
         if (!visible) {
             ContentLoader* cl = Engine::content_loader();
             const json::object data = cl ? cl->load_dialogue(target) : json::object();

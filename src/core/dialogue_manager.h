@@ -175,6 +175,12 @@ private:
     Next _go_next(const json::object& node, const QString& field = QStringLiteral("next"));
     // Next node, else the chained dialogue, else the end.
     Next _go_next_or_chain(const json::object& node);
+    // The node's effects, then _go_next_or_chain unless they moved the flow on.
+    Next _effects_then_next_or_chain(Task& task);
+    // Narration and missed calls: the node's delay (else the default), the event, then
+    // _effects_then_next_or_chain; a live resume skips the delay and the event.
+    using NodeShown = void (DialogueManager::*)(const QString&, const QString&, const json::object&);
+    Next _show_after_delay(Task& task, double default_delay_s, NodeShown shown);
     // Enter next when the node has one, else end (marked or resumable).
     Next _next_or_end(const json::object& node, bool mark_ended);
     Next _choose_option(const json::object& option, const QString& node_id, quint64 generation);
@@ -182,6 +188,9 @@ private:
     // Installs a dialogue file for start_dialogue/start_dialogue_at; false when refused.
     bool _prepare_start(const QString& dialogue_id, const QString& start_node, bool force_restart, QString* entry);
     void _install(const json::object& data, const QString& runtime_id);
+    // Installs the file, moves the generation and emits dialogue_started; false when a
+    // listener started or ended another flow meanwhile.
+    bool _begin_flow(const json::object& data, const QString& runtime_id, bool clear_history);
     void _bump_generation();
     void _clear_history();
     bool _stale(const Task& task) const { return task.generation != _generation; }

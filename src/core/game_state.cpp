@@ -1,5 +1,7 @@
 #include "core/game_state.h"
 
+#include "content/dialogue_content.h"
+#include "content/spy_content.h"
 #include "core/content_loader.h"
 #include "core/engine.h"
 #include "core/game_time.h"
@@ -14,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QQueue>
 #include <QSet>
 #include <QWindow>
 #include <QtDebug>
@@ -23,34 +24,9 @@ using PD = ProtagonistData;
 
 namespace {
 
-const QString kChatsPrefix = QStringLiteral("chats/");
 const QString kAssetPrefix = QStringLiteral("asset:");
 
 json::string_view sv(const std::string& s) { return json::string_view(s.data(), s.size()); }
-
-// A chat's DialogueId: "chats/" and the file stem; "" stays "".
-QString normalize_dialogue_id(const QString& raw) {
-    const QString t = raw.trimmed();
-    if (t.isEmpty()) return t;
-    return t.startsWith(kChatsPrefix) ? t : kChatsPrefix + t;
-}
-
-// The chats a protagonist starts with: every starter_dialogues entry, then the story start's
-// target when its kind is "dialogue"; normalised, without empty ids or repeats.
-QStringList starter_dialogue_ids(const json::object& entry) {
-    QStringList out;
-    auto add = [&](const QString& raw) {
-        const QString id = normalize_dialogue_id(raw);
-        if (!id.isEmpty() && !out.contains(id)) out << id;
-    };
-    for (const auto& v : rec::array(entry, "starter_dialogues")) add(rec::text_of(v));
-    const json::object& start = rec::object(entry, "story_start");
-    if (rec::text(start, "kind", QStringLiteral("none")) == QLatin1String("dialogue")) {
-        const json::value* target = rec::find(start, "target");
-        if (target) add(rec::text_of(*target));
-    }
-    return out;
-}
 
 // The asset id of a wallpaper reference: the text after "asset:" when it begins with it.
 QString wallpaper_asset_id(const QString& value) {
@@ -170,7 +146,7 @@ json::object GameState::build_fresh_record(const QString& protagonist_id) const 
         }
         // Starter chats carry the clock at the moment the record is built.
         const std::string stamp = rec::str(current_game_time);
-        for (const auto& id : starter_dialogue_ids(entry)) {
+        for (const auto& id : DialogueContent::starter_ids_for_pov(protagonist_id)) {
             const std::string key = "dialogue_unlocked:" + rec::str(id);
             if (!vars.if_contains(sv(key))) vars[sv(key)] = stamp;
         }
@@ -288,7 +264,7 @@ void GameState::mark_node_completed(const QString& dialogue_id, const QString& n
     PD::ensure_array(r, PD::HISTORY).emplace_back(std::move(entry));
 
     // A spy flow's storage id names no dialogue file: no promotion for it.
-    if (!dialogue_id.startsWith(QLatin1String("spy:"))) promote_main_chat(r, dialogue_id, node_id);
+    if (!SpyContent::is_storage_id(dialogue_id)) promote_main_chat(r, dialogue_id, node_id);
     emit state_changed({});
 }
 
@@ -417,7 +393,7 @@ void GameState::run_story_start(const QString& protagonist_id) {
     const QString kind = rec::text(start, "kind", QStringLiteral("none"));
     if (start.empty() || kind == QLatin1String("none") || !rec::flag(start, "auto_begin")) return;
     QString target = rec::text(start, "target");
-    if (kind == QLatin1String("dialogue")) target = normalize_dialogue_id(target);
+    if (kind == QLatin1String("dialogue")) target = DialogueContent::normalize_dialogue_id(target);
     if (target.isEmpty()) {
         qWarning("GameState: story_start for '%s' has auto_begin but empty target", qUtf8Printable(protagonist_id));
         return;
@@ -602,162 +578,8 @@ json::object GameState::rewind_last_checkpoint() {
 
 // ---------------------------------------------------------------- path search and jumps
 
-namespace {
-
-// Successors of a node for the path search: next, each option's next, true_next, false_next.
-QStringList successors(const json::object& node) {
-    QStringList out;
-    auto add = [&](const json::value* v) {
-        if (!v || v->is_null()) return;
-        const QString id = rec::text_of(*v);
-        if (!id.isEmpty()) out << id;
-    };
-    add(rec::find(node, "next"));
-    for (const auto& o : rec::array(node, "options")) {
-        if (o.is_object()) add(rec::find(o.get_object(), "next"));
-    }
-    add(rec::find(node, "true_next"));
-    add(rec::find(node, "false_next"));
-    return out;
-}
-
-// The content helper's entry node: the first node, in file order, that no node targets
-// (next; a choice option's next; a condition's true_next and false_next); else the first.
-QString content_entry_node(const json::object& nodes) {
-    if (nodes.empty()) return {};
-    QSet<QString> targeted;
-    auto add = [&](const json::value* v) {
-        if (v && !v->is_null()) targeted.insert(rec::text_of(*v));
-    };
-    for (const auto& kv : nodes) {
-        if (!kv.value().is_object()) continue;
-        const json::object& node = kv.value().get_object();
-        add(rec::find(node, "next"));
-        const QString type = rec::text(node, "type", QStringLiteral("message"));
-        if (type == QLatin1String("choice")) {
-            for (const auto& o : rec::array(node, "options")) {
-                if (o.is_object()) add(rec::find(o.get_object(), "next"));
-            }
-        } else if (type == QLatin1String("condition")) {
-            add(rec::find(node, "true_next"));
-            add(rec::find(node, "false_next"));
-        }
-    }
-    for (const auto& kv : nodes) {
-        const QString id = rec::qs(kv.key());
-        if (!targeted.contains(id)) return id;
-    }
-    return rec::qs(nodes.begin()->key());
-}
-
-// The node after `id` on the played path: a choice follows its recorded choice, else the first
-// option whose next was visited; a condition the visited one of true_next and false_next;
-// any other node its next.
-QString next_played_node(const GameState& gs, const json::object& node, const QSet<QString>& completed,
-                         const QString& dialogue_id, const QString& id) {
-    auto text_at = [](const json::object& obj, std::string_view key) {
-        const json::value* v = rec::find(obj, key);
-        return (v && !v->is_null()) ? rec::text_of(*v) : QString();
-    };
-    const QString type = rec::text(node, "type", QStringLiteral("message"));
-    if (type == QLatin1String("choice")) {
-        if (!dialogue_id.isEmpty() && !id.isEmpty()) {
-            const QString taken = gs.get_choice_taken(dialogue_id, id);
-            if (!taken.isEmpty()) return taken;
-        }
-        for (const auto& o : rec::array(node, "options")) {
-            if (!o.is_object()) continue;
-            const QString next = text_at(o.get_object(), "next");
-            if (completed.contains(next)) return next;
-        }
-        return {};
-    }
-    if (type == QLatin1String("condition")) {
-        const QString t = text_at(node, "true_next");
-        if (completed.contains(t)) return t;
-        const QString f = text_at(node, "false_next");
-        if (completed.contains(f)) return f;
-        return {};
-    }
-    return text_at(node, "next");
-}
-
-QStringList trace_played_path(const GameState& gs, const json::object& data, const QSet<QString>& completed,
-                              const QString& stop_at, bool inclusive_stop, const QString& runtime_id) {
-    const json::object& nodes = rec::object(data, "nodes");
-    if (nodes.empty()) return {};
-    QString dialogue_id = runtime_id;
-    if (dialogue_id.isEmpty()) dialogue_id = rec::text(data, "id");
-    if (dialogue_id.isEmpty()) dialogue_id = rec::text(data, "dialogue_id");
-    QStringList path;
-    QSet<QString> seen;
-    QString current = content_entry_node(nodes);
-    while (!current.isEmpty() && !seen.contains(current)) {
-        seen.insert(current);
-        if (!stop_at.isEmpty() && current == stop_at) {
-            if (inclusive_stop) path << current;
-            break;
-        }
-        path << current;
-        const json::value* node = nodes.if_contains(rec::str(current));
-        const json::object& obj = (node && node->is_object()) ? node->get_object() : rec::empty_object();
-        const QString next = next_played_node(gs, obj, completed, dialogue_id, current);
-        if (next.isEmpty() || !completed.contains(next)) break;
-        current = next;
-    }
-    return path;
-}
-
-}  // namespace
-
-QStringList GameState::played_path_through(const json::object& dialogue, const QStringList& completed,
-                                           const QString& target_id, const QString& runtime_id) const {
-    if (_collaborators.trace_history_through_target) {
-        return _collaborators.trace_history_through_target(dialogue, completed, target_id, runtime_id);
-    }
-    QSet<QString> done(completed.begin(), completed.end());
-    const QStringList full = trace_played_path(*this, dialogue, done, QString(), false, runtime_id);
-    const qsizetype at = full.indexOf(target_id);
-    if (at >= 0) return full.mid(0, at + 1);
-    done.insert(target_id);
-    return trace_played_path(*this, dialogue, done, target_id, true, runtime_id);
-}
-
-QStringList GameState::struct_path_to(const json::object& dialogue, const QString& target_id) {
-    const json::object& nodes = rec::object(dialogue, "nodes");
-    if (!nodes.if_contains(rec::str(target_id))) return {};
-    QString entry = rec::text(dialogue, "start_node");
-    if (entry.isEmpty()) entry = content_entry_node(nodes);
-    if (entry.isEmpty() || !nodes.if_contains(rec::str(entry))) return {};
-
-    QHash<QString, QString> parent;
-    QSet<QString> seen{entry};
-    QQueue<QString> queue;
-    queue.enqueue(entry);
-    while (!queue.isEmpty()) {
-        const QString id = queue.dequeue();
-        if (id == target_id) {
-            QStringList path{id};
-            for (QString at = id; parent.contains(at);) {
-                at = parent.value(at);
-                path.prepend(at);
-            }
-            return path;
-        }
-        const json::value* node = nodes.if_contains(rec::str(id));
-        if (!node || !node->is_object()) continue;
-        for (const auto& next : successors(node->get_object())) {
-            if (seen.contains(next) || !nodes.if_contains(rec::str(next))) continue;
-            seen.insert(next);
-            parent.insert(next, id);
-            queue.enqueue(next);
-        }
-    }
-    return {};
-}
-
 QString GameState::save_node_for(const json::object& dialogue, const QString& target_id) {
-    const QStringList path = struct_path_to(dialogue, target_id);
+    const QStringList path = DialogueContent::trace_struct_path_to_target(dialogue, target_id);
     if (path.isEmpty()) return target_id;
     const json::object& nodes = rec::object(dialogue, "nodes");
     for (qsizetype i = path.size(); i-- > 0;) {
@@ -770,7 +592,7 @@ QString GameState::save_node_for(const json::object& dialogue, const QString& ta
 void GameState::trim_choices(const json::object& dialogue, const QString& dialogue_id, const QString& target_id) {
     json::object* r = current_record();
     if (!r || dialogue.empty()) return;
-    const QStringList path = struct_path_to(dialogue, target_id);
+    const QStringList path = DialogueContent::trace_struct_path_to_target(dialogue, target_id);
     if (path.isEmpty()) return;
     const QSet<QString> on_path(path.begin(), path.end());
     const QString prefix = dialogue_id + QChar(u':');
@@ -814,8 +636,9 @@ bool GameState::jump_to_dialogue_node(const QString& dialogue_id, const QString&
 
     // The visited list becomes the played path through the target, else the shortest path.
     const QStringList completed = get_completed_node_ids(dialogue_id);
-    QStringList path = played_path_through(data, completed, node_id, dialogue_id);
-    if (path.isEmpty() || path.last() != node_id) path = struct_path_to(data, node_id);
+    QStringList path = DialogueContent::trace_history_through_target(data, DialogueContent::completed_to_set(completed),
+                                                                     node_id, dialogue_id);
+    if (path.isEmpty() || path.last() != node_id) path = DialogueContent::trace_struct_path_to_target(data, node_id);
     if (path.isEmpty()) {
         // Reached by no path the search follows: keep the rewound progress and the target.
         path = completed;

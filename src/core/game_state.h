@@ -29,7 +29,8 @@ public:
 
     // Steps that belong to other singletons and content helpers. GameState asks for the
     // singleton through Engine at the moment of use and runs the step only when that
-    // singleton exists and the step is wired here; an unwired step is skipped.
+    // singleton exists and the step is wired here; an unwired step is skipped. Engine::start
+    // wires the singletons' steps; the mail steps wait for the mail content helper.
     struct Collaborators {
         // NotificationManager: fire the scheduled notifications due at the clock text.
         std::function<void(const QString& game_time)> tick_scheduled;
@@ -50,11 +51,6 @@ public:
         std::function<void(const QString& dialogue_id, const QString& node_id)> rewound;
         // StoryManager: clear the unlock queue and the interrupt stack.
         std::function<void()> clear_story_runtime;
-        // DialogueContent: the played path of a dialogue through a target node (when unset,
-        // played_path_through() traces it with the same rules).
-        std::function<QStringList(const json::object& data, const QStringList& completed, const QString& target_id,
-                                  const QString& runtime_id)>
-            trace_history_through_target;
         // The local date and time stamped into save files (tests fix it).
         std::function<QDateTime()> wall_clock;
     };
@@ -135,16 +131,9 @@ public:
     bool jump_to_unlocked_node(const QString& dialogue_id, const QString& node_id, int group_index = -1);
     bool jump_to_node_without_rewind(const QString& dialogue_id, const QString& node_id, int group_index = -1);
 
-    // The shortest path of node ids from a dialogue's entry node to the target over next,
-    // option next, true_next and false_next; [] when unreachable.
-    static QStringList struct_path_to(const json::object& dialogue, const QString& target_id);
-    // The last checkpoint node on that path, else its first node; the target for no path.
+    // The node a jump to the target restores: the last checkpoint node on the shortest
+    // structural path to it, else the path's first node; the target itself without a path.
     static QString save_node_for(const json::object& dialogue, const QString& target_id);
-    // The path the player played through a dialogue up to the target: the full played path
-    // (recorded choices, visited branches) cut after the target, else the played path with
-    // the target counted as visited, stopping at it.
-    QStringList played_path_through(const json::object& dialogue, const QStringList& completed,
-                                    const QString& target_id, const QString& runtime_id) const;
 
     // ---- offsets and relation bars ----
     void set_global_offset(const QString& key, qint64 offset);

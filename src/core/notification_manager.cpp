@@ -10,6 +10,7 @@
 #include "core/i18n.h"
 #include "core/messaging_focus.h"
 #include "core/sound_manager.h"
+#include "core/story_rules.h"
 #include "platform/atomic_file.h"
 #include "platform/safe_path.h"
 
@@ -75,6 +76,27 @@ QString NotificationManager::_now() {
     return gs ? gs->current_game_time : QString();
 }
 
+json::object NotificationManager::_new_record(const char* id_prefix, const QString& app_id, const QString& item_id,
+                                              const QString& second_id, const QString& title, const QString& body) {
+    ++_id_counter;
+    json::object r;
+    r["id"] = js(QLatin1String(id_prefix) + QString::number(_id_counter));
+    r["app_id"] = js(app_id);
+    r["dialogue_id"] = js(item_id);
+    r["character_id"] = js(second_id);
+    r["title"] = js(title);
+    r["body"] = js(body);
+    r["timestamp"] = js(_now());
+    return r;
+}
+
+void NotificationManager::_refresh(json::object& record, const QString& second_id, const QString& title,
+                                   const QString& body) {
+    record["character_id"] = js(second_id);
+    record["title"] = js(title);
+    record["body"] = js(body);
+}
+
 int NotificationManager::_find(const QString& app_id, const QString& item_id) const {
     if (item_id.isEmpty()) return -1;
     for (int i = 0; i < _notifications.size(); ++i) {
@@ -92,21 +114,11 @@ void NotificationManager::add_notification(const QString& app_id, const QString&
     const int found = _find(app_id, item);
     if (found >= 0) {
         json::object& r = _notifications[found];
-        r["character_id"] = js(second_id);
-        r["title"] = js(title);
-        r["body"] = js(body);
+        _refresh(r, second_id, title, body);
         r["timestamp"] = js(_now());
         return;
     }
-    ++_id_counter;
-    json::object r;
-    r["id"] = js(QLatin1String(NOTIF_ID_PREFIX) + QString::number(_id_counter));
-    r["app_id"] = js(app_id);
-    r["dialogue_id"] = js(item);
-    r["character_id"] = js(second_id);
-    r["title"] = js(title);
-    r["body"] = js(body);
-    r["timestamp"] = js(_now());
+    const json::object r = _new_record(NOTIF_ID_PREFIX, app_id, item, second_id, title, body);
     _notifications << r;
     emit notification_added(r);
     if (SoundManager* sound = Engine::sound_manager()) sound->play_notification(app_id);
@@ -271,20 +283,6 @@ QString NotificationManager::title_or_empty(const json::object& record) {
     return v ? rec::text_of(*v) : QString();
 }
 
-int NotificationManager::clock_order(const QString& text) {
-    const QString t = text.trimmed();
-    static const QRegularExpression bare_hour(QStringLiteral("^\\d{1,2}$"));
-    if (bare_hour.match(t).hasMatch()) {
-        const int hour = t.toInt();
-        return hour <= 23 ? hour * 60 : -1;
-    }
-    static const QRegularExpression clock(QStringLiteral("^(\\d{1,2}):(\\d{1,2})$"));
-    const auto m = clock.match(t);
-    if (!m.hasMatch()) return -1;
-    const int value = GameTime::minute_value(t);
-    return value == GameTime::NO_VALUE ? -1 : value;
-}
-
 QList<NotificationGroup> NotificationManager::get_grouped_notifications() const {
     QList<NotificationGroup> groups;
     QHash<QString, int> index_of;
@@ -314,7 +312,9 @@ QList<NotificationGroup> NotificationManager::get_grouped_notifications() const 
         NotificationGroup& g = groups[*it];
         ++g.count;
         g.notifications << r;
-        if (clock_order(rec::text(r, "timestamp")) > clock_order(rec::text(g.latest_notif, "timestamp"))) {
+        // Minutes of the day; an unreadable time (-1) is earlier than every readable one.
+        if (StoryRules::stamp_minutes(rec::text(r, "timestamp")) >
+            StoryRules::stamp_minutes(rec::text(g.latest_notif, "timestamp"))) {
             g.latest_notif = r;
         }
     }
@@ -345,12 +345,18 @@ bool NotificationManager::save_notifications(const QString& protagonist_id) {
     file["notifications"] = to_json(_notifications);
     file["scheduled"] = to_json(_scheduled);
     file["id_counter"] = _id_counter;
-    const std::string text = rec::write(file);
+    std::string text = rec::write(file);
+    // Every autosave asks for the file, mostly with nothing changed since the last write:
+    // the same text is not written (and synced to disk) again while the file is there.
+    if (path == _written_path && text == _written_text && QFileInfo::exists(path)) return true;
     QString error;
     if (!AtomicFile::write(path, QByteArray(text.data(), qsizetype(text.size())), &error)) {
         qWarning("NotificationManager: cannot write %s: %s", qUtf8Printable(path), qUtf8Printable(error));
+        _written_path.clear();
         return false;
     }
+    _written_path = path;
+    _written_text = std::move(text);
     return true;
 }
 
@@ -388,22 +394,12 @@ void NotificationManager::schedule_notification(const QString& app_id, const QSt
     for (json::object& r : _scheduled) {
         const json::value* stored = rec::find(r, "dialogue_id");
         if (rec::text(r, "app_id") == app_id && (stored ? rec::text_of(*stored) : QString()) == item) {
-            r["character_id"] = js(second_id);
-            r["title"] = js(title);
-            r["body"] = js(body);
+            _refresh(r, second_id, title, body);
             r["scheduled_time"] = js(game_time);
             return;
         }
     }
-    ++_id_counter;
-    json::object r;
-    r["id"] = js(QLatin1String(SCHEDULED_ID_PREFIX) + QString::number(_id_counter));
-    r["app_id"] = js(app_id);
-    r["dialogue_id"] = js(item);
-    r["character_id"] = js(second_id);
-    r["title"] = js(title);
-    r["body"] = js(body);
-    r["timestamp"] = js(_now());
+    json::object r = _new_record(SCHEDULED_ID_PREFIX, app_id, item, second_id, title, body);
     r["scheduled_time"] = js(game_time);
     _scheduled << r;
 }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <string>
+
 // One lock-screen group: the messaging notifications of one character, or every
 // notification of one other app.
 struct NotificationGroup {
@@ -90,9 +92,6 @@ public:
     void tick_scheduled(const QString& current_time);
     QList<json::object> get_pending_scheduled() const { return _scheduled; }
 
-    // A clock text in minutes of the day for ordering: "H:MM" with H 0-23 and M 0-59, or a
-    // bare whole hour 0-23; -1 (earlier than every readable time) for anything else.
-    static int clock_order(const QString& text);
 
 signals:
     void notification_added(const json::object& record);
@@ -106,6 +105,11 @@ private:
     void _on_missed_call_shown(const QString& dialogue_id, const QString& node_id, const json::object& node_data);
     void _on_language_changed();
 
+    // A record with the next id under the prefix, stamped with the clock.
+    json::object _new_record(const char* id_prefix, const QString& app_id, const QString& item_id,
+                             const QString& second_id, const QString& title, const QString& body);
+    // What a repeat of the same item changes in its record.
+    static void _refresh(json::object& record, const QString& second_id, const QString& title, const QString& body);
     // The index of the first record of the app whose item id equals item_id; -1 when none.
     int _find(const QString& app_id, const QString& item_id) const;
     // Removes the records matching pred and announces each removed id in order.
@@ -119,4 +123,7 @@ private:
     QList<json::object> _notifications;
     QList<json::object> _scheduled;
     qint64 _id_counter = 0;
+    // The file last written and its text.
+    QString _written_path;
+    std::string _written_text;
 };

@@ -4,7 +4,7 @@
 #include "core/engine.h"
 #include "core/shell_services.h"
 #include "platform/audio_backend.h"
-#include "platform/safe_path.h"
+#include "platform/sfx_player.h"
 
 #include <QtDebug>
 
@@ -12,23 +12,11 @@ SoundManager::SoundManager(QObject* parent) : QObject(parent) {}
 
 void SoundManager::start() {}
 
-QString SoundManager::packaged_sound_path(const QString& relative) {
-    Engine* engine = Engine::instance();
-    if (!engine) return {};
-    return SafePath::join(engine->config().packaged_root, relative);
-}
+void SoundManager::play_ui_click() { SfxPlayer::play(QLatin1String(UI_CLICK_SOUND), NORMAL_VOLUME_DB); }
 
-void SoundManager::play_short(const char* relative, double volume_db) {
-    AudioBackend* backend = Engine::audio_backend();
-    if (!backend) return;
-    backend->play_sfx(packaged_sound_path(QLatin1String(relative)), volume_db);
-}
+void SoundManager::play_chat_message() { SfxPlayer::play(QLatin1String(SOFT_SOUND), QUIET_VOLUME_DB); }
 
-void SoundManager::play_ui_click() { play_short(UI_CLICK_SOUND, NORMAL_VOLUME_DB); }
-
-void SoundManager::play_chat_message() { play_short(SOFT_SOUND, QUIET_VOLUME_DB); }
-
-void SoundManager::play_typing() { play_short(TYPING_SOUND, TYPING_VOLUME_DB); }
+void SoundManager::play_typing() { SfxPlayer::play(QLatin1String(TYPING_SOUND), TYPING_VOLUME_DB); }
 
 QString SoundManager::notification_sound_for(const QString& app_id) {
     if (app_id == QLatin1String("zizodu") || app_id == QLatin1String("forums") || app_id == QLatin1String("spy")) {
@@ -50,9 +38,7 @@ void SoundManager::play_notification(const QString& app_id) {
     if (now_s - _last_notification_s < NOTIFICATION_GAP_S) return;
     _last_notification_s = now_s;
     const double volume = is_app_in_front(app_id) ? QUIET_VOLUME_DB : NORMAL_VOLUME_DB;
-    AudioBackend* backend = Engine::audio_backend();
-    if (!backend) return;
-    backend->play_sfx(packaged_sound_path(notification_sound_for(app_id)), volume);
+    SfxPlayer::play(notification_sound_for(app_id), volume);
 }
 
 void SoundManager::play_music(const QString& ref) {

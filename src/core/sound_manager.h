@@ -8,8 +8,8 @@ class AudioStreamPlayer;
 
 // Plays the phone's own sounds: the interface click, the chat message and typing sounds,
 // the notification sound of each app (at most one every 2.0 s, quieter when the player is
-// already in that app) and the looping music of visual-novel scenes. Short sounds go to the
-// engine's audio backend as one-shots; the music has a player of its own, a child of the
+// already in that app) and the looping music of visual-novel scenes. Short sounds play once
+// through SfxPlayer; the music has a player of the engine's audio backend, a child of the
 // manager named "VNMusic".
 class SoundManager : public QObject {
     Q_OBJECT
@@ -43,11 +43,8 @@ public:
 
     // The sound file (relative to the packaged root) of an app's notifications.
     static QString notification_sound_for(const QString& app_id);
-    // The packaged file of a relative sound path; "" without an engine.
-    static QString packaged_sound_path(const QString& relative);
 
 private:
-    void play_short(const char* relative, double volume_db);
     bool is_app_in_front(const QString& app_id) const;
 
     double _last_notification_s = 0.0;

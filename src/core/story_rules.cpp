@@ -187,14 +187,19 @@ QString StoryRules::entry_node(const json::object& dialogue) {
 int StoryRules::stamp_minutes(const QString& stamp) {
     const QString t = stamp.trimmed();
     const QStringList parts = t.split(QChar(u':'));
+    // Digits only; a run too long for a number is unreadable rather than 0.
+    auto number = [](const QString& digits) {
+        bool ok = false;
+        const int value = all_digits(digits) ? digits.toInt(&ok) : -1;
+        return ok ? value : -1;
+    };
     if (parts.size() == 1) {
-        if (!all_digits(t)) return -1;
-        const int hour = t.toInt();
+        const int hour = number(t);
         return hour >= 0 && hour <= 23 ? hour * 60 : -1;
     }
-    if (parts.size() != 2 || !all_digits(parts[0]) || !all_digits(parts[1])) return -1;
-    const int hour = parts[0].toInt();
-    const int minute = parts[1].toInt();
+    if (parts.size() != 2) return -1;
+    const int hour = number(parts[0]);
+    const int minute = number(parts[1]);
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return -1;
     return hour * 60 + minute;
 }

@@ -60,9 +60,9 @@ public:
     // A new streamed player, a child of parent.
     virtual AudioStreamPlayer* create_player(QObject* parent) = 0;
 
-    // A short sound: nothing for an empty path or a file that does not exist (no message);
-    // otherwise once on the "SFX" bus when there is one, else on "Master". Returns whether
-    // the sound was started.
+    // A short sound (SfxPlayer plays packaged sounds through it): nothing for an empty path
+    // or a file that does not exist (no message); otherwise once on the "SFX" bus when there
+    // is one, else on "Master". Returns whether the sound was started.
     bool play_sfx(const QString& path, double volume_db = DEFAULT_VOLUME_DB);
     QString sfx_bus() const;
 };

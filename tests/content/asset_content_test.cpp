@@ -1,6 +1,7 @@
 #include "content/asset_cache.h"
 #include "content/asset_content.h"
 #include "core/content_loader.h"
+#include "support/sample_media.h"
 #include "support/test_roots.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QtEndian>
 
 namespace {
 
@@ -20,37 +20,6 @@ QByteArray png_bytes(int width, int height, QColor colour = Qt::red) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-// A mono 16-bit PCM WAV of the given number of samples.
-QByteArray wav_bytes(int sample_rate, int samples) {
-    QByteArray out;
-    auto u32 = [&out](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    };
-    auto u16 = [&out](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out.append(b, 2);
-    };
-    const quint32 data_size = quint32(samples) * 2;
-    out.append("RIFF");
-    u32(36 + data_size);
-    out.append("WAVE");
-    out.append("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(quint32(sample_rate));
-    u32(quint32(sample_rate) * 2);
-    u16(2);
-    u16(16);
-    out.append("data");
-    u32(data_size);
-    out.append(QByteArray(int(data_size), '\0'));
-    return out;
 }
 
 const char* kBaseManifest = R"({"assets": {

@@ -1,4 +1,6 @@
 #include "core/game_state.h"
+
+#include "content/dialogue_content.h"
 #include "support/log_capture.h"
 #include "support/test_roots.h"
 
@@ -183,6 +185,24 @@ TEST_F(CheckpointsTest, JumpToAVisitedNodeListsThePlayedPath) {
     EXPECT_EQ(gs->get_choice_taken(kChat, "ask"), "");
 }
 
+// A chat that starts at its start_node: the rebuilt progress begins there, never at the
+// untargeted first node of the file, which was not played.
+TEST_F(CheckpointsTest, JumpInAChatWithAStartNodeListsOnlyPlayedNodes) {
+    roots.write_packaged("data/free/povs/deda/chats/late.json", R"({"start_node": "b", "nodes": {
+        "a": {"sender": "vivav", "text": "never shown", "next": "c"},
+        "b": {"sender": "vivav", "text": "hola", "next": "c"},
+        "c": {"sender": "vivav", "text": "qué tal", "checkpoint": true, "next": "d"},
+        "d": {"sender": "vivav", "text": "adiós"}}})");
+    const QString chat = QStringLiteral("chats/late");
+    for (const char* node : {"b", "c", "d"}) {
+        gs->mark_node_completed(chat, node);
+        gs->set_dialogue_session(chat, node, false);
+        if (QLatin1String(node) == QLatin1String("c")) gs->save_checkpoint(chat, node);
+    }
+    ASSERT_TRUE(gs->jump_to_dialogue_node(chat, "c"));
+    EXPECT_EQ(gs->get_completed_node_ids(chat), (QStringList{"b", "c"}));
+}
+
 TEST_F(CheckpointsTest, JumpTrimsChoicesOffThePath) {
     enter("start");
     enter("cp1");
@@ -247,18 +267,18 @@ TEST(PathSearchTest, ShortestPathAndSaveNode) {
         "island": {"checkpoint": true}
     }})");
     // "b" is targeted by the choice, so the entry is "a".
-    EXPECT_EQ(GameState::struct_path_to(data, "d"), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(DialogueContent::trace_struct_path_to_target(data, "d"), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(GameState::save_node_for(data, "d"), "c");
     EXPECT_EQ(GameState::save_node_for(data, "b"), "a");  // no checkpoint on the way: the first node
-    EXPECT_TRUE(GameState::struct_path_to(data, "island").isEmpty());
+    EXPECT_TRUE(DialogueContent::trace_struct_path_to_target(data, "island").isEmpty());
     EXPECT_EQ(GameState::save_node_for(data, "island"), "island");
-    EXPECT_TRUE(GameState::struct_path_to(data, "nope").isEmpty());
+    EXPECT_TRUE(DialogueContent::trace_struct_path_to_target(data, "nope").isEmpty());
 
     json::object started = data;
     started["start_node"] = " x ";
-    EXPECT_TRUE(GameState::struct_path_to(started, "d").isEmpty());
+    EXPECT_TRUE(DialogueContent::trace_struct_path_to_target(started, "d").isEmpty());
     started["start_node"] = "ghost";
-    EXPECT_TRUE(GameState::struct_path_to(started, "d").isEmpty());
+    EXPECT_TRUE(DialogueContent::trace_struct_path_to_target(started, "d").isEmpty());
 }
 
 TEST_F(CheckpointsTest, GlobalOffsetsAndRelationBars) {

@@ -122,7 +122,7 @@ TEST(EngineStoryStart, AFreshStartBeginsTheConfiguredChat) {
     roots.write_packaged("data/free/povs/deda/chats/vivav_intro.json", R"({"meta": {"character": "vivav"}, "nodes": {
         "open": {"sender": "vivav", "text": "Hola", "delay": 600}}})");
     auto engine = roots.make_engine(true);
-    engine->set_audio_backend(std::make_unique<RecordingAudioBackend>());
+    RecordingAudioBackend::install(*engine);
     engine->start();
     EXPECT_FALSE(engine->dialogue_manager()->has_active());
     engine->clock()->advance(20);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 class NotificationManagerTest : public StoryEngineTest {
@@ -167,15 +169,6 @@ TEST_F(NotificationManagerTest, MissedCalls) {
     ASSERT_EQ(nm->get_total_count(), 1);
     EXPECT_EQ(rec::text(nm->get_notifications().front(), "title"), "Llamada perdida");
     EXPECT_EQ(rec::text(nm->get_notifications().front(), "body"), "Vivav (2)");
-}
-
-TEST_F(NotificationManagerTest, ClockOrderForTheLatestRecord) {
-    const struct {
-        const char* text;
-        int minutes;
-    } cases[] = {{"9:30", 570}, {"09:30", 570}, {" 10:00 ", 600}, {"7", 420}, {"0", 0}, {"23:59", 1439},
-                 {"24:00", -1}, {"23:60", -1}, {"24", -1}, {"soon", -1}, {"", -1}, {"9:30:10", -1}};
-    for (const auto& c : cases) EXPECT_EQ(NotificationManager::clock_order(c.text), c.minutes) << c.text;
 }
 
 TEST_F(NotificationManagerTest, LockScreenGroups) {
@@ -366,4 +359,29 @@ TEST_F(NotificationManagerTest, AutosaveWritesAndAFreshStartReadsTheProtagonists
     engine = roots.make_engine();
     engine->start();
     EXPECT_EQ(field_of(engine->notification_manager()->get_notifications(), "body"), (QStringList{"Hola", "Otra"}));
+}
+
+// Every autosave saves the notifications: an unchanged list is not written again, while a
+// changed list, another protagonist's file or a file gone from disk is.
+TEST_F(NotificationManagerTest, AnUnchangedListIsNotWrittenAgain) {
+    auto inode = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    nm->add_notification("messaging", "chats/a", "vivav", "Vivav", "Hola");
+    ASSERT_TRUE(nm->save_notifications("deda"));
+    const ino_t first = inode(notif_file("deda"));
+    ASSERT_NE(first, ino_t(0));
+    ASSERT_TRUE(gs->autosave());
+    EXPECT_EQ(inode(notif_file("deda")), first);
+
+    nm->add_notification("messaging", "chats/b", "vivav", "Vivav", "Otra");
+    ASSERT_TRUE(nm->save_notifications("deda"));
+    EXPECT_EQ(rec::array(read_file(notif_file("deda")), "notifications").size(), 2u);
+
+    ASSERT_TRUE(nm->save_notifications("alba"));
+    EXPECT_EQ(rec::array(read_file(notif_file("alba")), "notifications").size(), 2u);
+    ASSERT_TRUE(QFile::remove(notif_file("alba")));
+    ASSERT_TRUE(nm->save_notifications("alba"));
+    EXPECT_EQ(rec::array(read_file(notif_file("alba")), "notifications").size(), 2u);
 }

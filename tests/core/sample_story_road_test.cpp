@@ -9,30 +9,23 @@
 #include "core/story_manager.h"
 #include "support/log_capture.h"
 #include "support/recording_audio_backend.h"
+#include "support/test_roots.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 namespace {
 
 class SampleStoryRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EngineConfig config;
-        config.packaged_root = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
-        config.user_root = user.path();
-        config.clock_mode = Clock::Mode::Manual;
-        config.load_autosave = false;
-        engine = std::make_unique<Engine>(config);
-        auto owned = std::make_unique<RecordingAudioBackend>();
-        audio = owned.get();
-        engine->set_audio_backend(std::move(owned));
+        engine = roots.make_sample_engine();
+        audio = RecordingAudioBackend::install(*engine);
         engine->start();
         gs = engine->game_state();
     }
 
-    QTemporaryDir user;
+    TestRoots roots;
     std::unique_ptr<Engine> engine;
     RecordingAudioBackend* audio = nullptr;
     GameState* gs = nullptr;

@@ -6,23 +6,18 @@
 #include "core/i18n.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
+#include "support/test_roots.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
-#include <QTemporaryDir>
 
 namespace {
 
 class SampleStoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EngineConfig config;
-        config.packaged_root = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
-        config.user_root = user.path();
-        config.clock_mode = Clock::Mode::Manual;
-        config.load_autosave = false;
-        engine = std::make_unique<Engine>(config);
+        engine = roots.make_sample_engine();
         loader = Engine::content_loader();
     }
 
@@ -33,7 +28,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir user;
+    TestRoots roots;
     std::unique_ptr<Engine> engine;
     ContentLoader* loader = nullptr;
 };

@@ -36,9 +36,7 @@ protected:
         roots.write_packaged("assets/free/music/theme.ogg", QByteArray("OggS") + QByteArray(40, '\0'));
         roots.write_packaged("assets/free/music/night.ogg", QByteArray("OggS") + QByteArray(40, '\0'));
         engine = roots.make_engine();
-        auto owned = std::make_unique<RecordingAudioBackend>();
-        audio = owned.get();
-        engine->set_audio_backend(std::move(owned));
+        audio = RecordingAudioBackend::install(*engine);
         sounds = engine->sound_manager();
     }
     QString path(const char* relative) const { return roots.packaged() + QChar(u'/') + QLatin1String(relative); }
@@ -184,9 +182,7 @@ TEST_F(SoundManagerTest, MissingMusicWarnsAndStopsWhatPlayed) {
 
 TEST(InterfaceSounds, ThePackagedSoundsAreAudioStreams) {
     TestRoots roots;
-    EngineConfig config = roots.config();
-    config.packaged_root = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
-    Engine engine(config);
+    const auto engine = roots.make_sample_engine();
     for (const char* sound : {SoundManager::UI_CLICK_SOUND, SoundManager::SOFT_SOUND, SoundManager::ALERT_SOUND,
                               SoundManager::TYPING_SOUND}) {
         EXPECT_TRUE(AssetContent::load_audio_stream(QStringLiteral("res://") + QLatin1String(sound)).is_valid()) << sound;

@@ -72,9 +72,7 @@ protected:
         write_chat("urgent", "zozeda", 0, "¡Ven ya!");
 
         engine = roots.make_engine();
-        auto owned = std::make_unique<RecordingAudioBackend>();
-        audio = owned.get();
-        engine->set_audio_backend(std::move(owned));
+        audio = RecordingAudioBackend::install(*engine);
         engine->start();
         gs = engine->game_state();
         nm = engine->notification_manager();

@@ -133,15 +133,14 @@ TEST(StoryRulesEntry, EntryNodeRule) {
 }
 
 TEST(StoryRulesTime, StampsAndJumps) {
-    EXPECT_EQ(StoryRules::stamp_minutes("07:30"), 450);
-    EXPECT_EQ(StoryRules::stamp_minutes(" 7:05 "), 425);
-    EXPECT_EQ(StoryRules::stamp_minutes("14"), 840);
-    EXPECT_EQ(StoryRules::stamp_minutes("24:00"), -1);
-    EXPECT_EQ(StoryRules::stamp_minutes("10:60"), -1);
-    EXPECT_EQ(StoryRules::stamp_minutes("24"), -1);
-    EXPECT_EQ(StoryRules::stamp_minutes("10:00:00"), -1);
-    EXPECT_EQ(StoryRules::stamp_minutes("noon"), -1);
-    EXPECT_EQ(StoryRules::stamp_minutes(""), -1);
+    // Node time stamps and notification times read alike.
+    const struct {
+        const char* text;
+        int minutes;
+    } cases[] = {{"07:30", 450}, {" 7:05 ", 425}, {"9:30", 570}, {"7:5", 425}, {"14", 840}, {"0", 0},
+                 {"23:59", 1439}, {"24:00", -1}, {"10:60", -1}, {"24", -1}, {"10:00:00", -1}, {"noon", -1},
+                 {"", -1}, {"-1:00", -1}, {"9:3O", -1}, {"99999999999", -1}, {"99999999999:00", -1}};
+    for (const auto& c : cases) EXPECT_EQ(StoryRules::stamp_minutes(c.text), c.minutes) << c.text;
     EXPECT_EQ(StoryRules::hours_between("22:00", "07:30"), 9);
     EXPECT_EQ(StoryRules::hours_between("22:00", "07"), 9);
     EXPECT_EQ(StoryRules::hours_between("22:00", "02:00"), 4);

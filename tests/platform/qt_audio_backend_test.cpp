@@ -1,43 +1,13 @@
 #include "platform/qt_audio_backend.h"
 
+#include "support/sample_media.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
-
-namespace {
-QByteArray short_wav() {
-    QByteArray out;
-    auto u32 = [&out](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    };
-    auto u16 = [&out](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out.append(b, 2);
-    };
-    const quint32 samples = 800;
-    out.append("RIFF");
-    u32(36 + samples * 2);
-    out.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(16000);
-    u16(2);
-    u16(16);
-    out.append("data");
-    u32(samples * 2);
-    out.append(QByteArray(int(samples * 2), '\0'));
-    return out;
-}
-}  // namespace
 
 // Whatever the machine's sound hardware, the real backend neither fails nor blocks: without
 // an output device it stays silent, with one it plays asynchronously.
@@ -46,7 +16,7 @@ TEST(QtAudioBackend, PlaysOrStaysSilentWithoutBlocking) {
     const QString path = dir.path() + QStringLiteral("/blip.wav");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(short_wav());
+    file.write(wav_bytes(8000, 800));
     file.close();
 
     QtAudioBackend backend;

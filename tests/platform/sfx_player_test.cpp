@@ -1,75 +1,63 @@
 #include "platform/sfx_player.h"
 
 #include "support/log_capture.h"
+#include "support/recording_audio_backend.h"
 #include "support/test_roots.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QPointer>
-
 namespace {
-
-class FakeOutput : public SfxOutput {
-public:
-    bool with_sfx_bus = true;
-    QList<QPointer<SfxVoice>> started;
-    bool has_bus(const QString& name) const override {
-        return name == QLatin1String("Master") || (with_sfx_bus && name == QLatin1String("SFX"));
-    }
-    void start(SfxVoice* voice) override { started << voice; }
-};
 
 class SfxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine = roots.make_engine();
+        audio = RecordingAudioBackend::install(*engine);
         roots.write_packaged("assets/free/global/sfx/notif_soft.ogg", "OggS");
         roots.write_packaged("assets/free/global/sfx/tap.ogg", "OggS");
-        SfxPlayer::set_output(&output);
     }
-    void TearDown() override { SfxPlayer::set_output(nullptr); }
+    QString file(const char* relative) const { return roots.packaged() + QChar(u'/') + QLatin1String(relative); }
+
     TestRoots roots;
     std::unique_ptr<Engine> engine;
-    FakeOutput output;
+    RecordingAudioBackend* audio = nullptr;
 };
 
 }  // namespace
 
-TEST_F(SfxTest, PlaysOnTheSfxBusAndFreesItselfWhenFinished) {
+TEST_F(SfxTest, EverySoundPlaysOnceOnTheSfxBus) {
     LogCapture log;
-    SfxVoice* pop = SfxPlayer::play_notif_pop();
-    SfxVoice* tap = SfxPlayer::play("res://assets/free/global/sfx/tap.ogg", -3.0);
-    ASSERT_TRUE(pop && tap);
-    EXPECT_EQ(output.started.size(), 2);  // sounds overlap freely
-    EXPECT_EQ(pop->bus(), "SFX");
-    EXPECT_DOUBLE_EQ(pop->volume_db(), SfxPlayer::DEFAULT_VOLUME_DB);
-    EXPECT_DOUBLE_EQ(tap->volume_db(), -3.0);
-    EXPECT_EQ(pop->parent(), QCoreApplication::instance());
-    QPointer<SfxVoice> watch = pop;
-    pop->finish();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(watch.isNull());
-    tap->finish();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(log.warnings(), 0);
+    EXPECT_TRUE(SfxPlayer::play_notif_pop());
+    EXPECT_TRUE(SfxPlayer::play("res://assets/free/global/sfx/tap.ogg", -3.0));
+    EXPECT_TRUE(SfxPlayer::play("assets/free/global/sfx/tap.ogg"));
+    // Sounds overlap freely: one player each.
+    ASSERT_EQ(audio->one_shots.size(), 3);
+    EXPECT_EQ(audio->one_shots[0].path, file(SfxPlayer::NOTIF_POP_PATH));
+    EXPECT_DOUBLE_EQ(audio->one_shots[0].volume_db, SfxPlayer::DEFAULT_VOLUME_DB);
+    EXPECT_EQ(audio->one_shots[1].path, file("assets/free/global/sfx/tap.ogg"));
+    EXPECT_DOUBLE_EQ(audio->one_shots[1].volume_db, -3.0);
+    for (const auto& shot : audio->one_shots) EXPECT_EQ(shot.bus, "SFX");
+    EXPECT_EQ(log.lines().size(), 0);
 }
 
 TEST_F(SfxTest, FallsBackToMasterWithoutAnSfxBus) {
-    output.with_sfx_bus = false;
-    SfxVoice* voice = SfxPlayer::play("assets/free/global/sfx/tap.ogg");
-    ASSERT_TRUE(voice);
-    EXPECT_EQ(voice->bus(), "Master");
-    voice->finish();
+    audio->buses = {QStringLiteral("Master")};
+    EXPECT_TRUE(SfxPlayer::play("assets/free/global/sfx/tap.ogg"));
+    ASSERT_EQ(audio->one_shots.size(), 1);
+    EXPECT_EQ(audio->one_shots[0].bus, "Master");
 }
 
 TEST_F(SfxTest, EmptyMissingOrUnsafePathsPlayNothingSilently) {
     LogCapture log;
-    EXPECT_EQ(SfxPlayer::play(""), nullptr);
-    EXPECT_EQ(SfxPlayer::play("assets/free/global/sfx/none.ogg"), nullptr);
-    EXPECT_EQ(SfxPlayer::play("../outside.ogg"), nullptr);
-    EXPECT_EQ(SfxPlayer::play("/etc/passwd"), nullptr);
-    EXPECT_TRUE(output.started.isEmpty());
+    for (const char* path : {"", "  ", "assets/free/global/sfx/none.ogg", "assets/free/global/sfx", "../outside.ogg",
+                             "/etc/passwd", "res://../outside.ogg"}) {
+        EXPECT_FALSE(SfxPlayer::play(QLatin1String(path))) << path;
+    }
+    EXPECT_TRUE(audio->one_shots.isEmpty());
     EXPECT_EQ(log.lines().size(), 0);
     SfxPlayer::play_haptic();  // not a handheld: nothing
+}
+
+TEST(SfxWithoutEngine, PlaysNothing) {
+    EXPECT_FALSE(SfxPlayer::play(QString::fromLatin1(SfxPlayer::NOTIF_POP_PATH)));
 }

@@ -35,3 +35,10 @@ QList<RecordingPlayer*> RecordingAudioBackend::live_players() const {
     }
     return out;
 }
+
+RecordingAudioBackend* RecordingAudioBackend::install(Engine& engine) {
+    auto owned = std::make_unique<RecordingAudioBackend>();
+    RecordingAudioBackend* backend = owned.get();
+    engine.set_audio_backend(std::move(owned));
+    return backend;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/engine.h"
 #include "platform/audio_backend.h"
 
 #include <QList>
@@ -53,6 +54,9 @@ public:
         QString bus;
         double volume_db = 0.0;
     };
+
+    // Makes one the engine's audio output; the engine owns it.
+    static RecordingAudioBackend* install(Engine& engine);
 
     bool has_bus(const QString& bus) const override { return buses.contains(bus); }
     void play_one_shot(const QString& path, const QString& bus, double volume_db) override {

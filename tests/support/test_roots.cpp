@@ -61,6 +61,12 @@ std::unique_ptr<Engine> TestRoots::make_engine(bool load_autosave) const {
     return std::make_unique<Engine>(c);
 }
 
+std::unique_ptr<Engine> TestRoots::make_sample_engine() const {
+    EngineConfig c = config();
+    c.packaged_root = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
+    return std::make_unique<Engine>(c);
+}
+
 QString fixture_path(const QString& relative) {
     return QStringLiteral(PHONE_STORY_FIXTURES) + QChar(u'/') + relative;
 }

@@ -27,6 +27,9 @@ public:
     EngineConfig config() const;
     // A fresh engine over these roots on a manual clock (not started).
     std::unique_ptr<Engine> make_engine(bool load_autosave = false) const;
+    // The same over the repository's sample story (data/ and assets/) instead of the
+    // temporary packaged root.
+    std::unique_ptr<Engine> make_sample_engine() const;
 
 private:
     QTemporaryDir _packaged;

@@ -213,9 +213,7 @@ TEST(Gallery, RendersEveryStyleHelper) {
 
 TEST(Gallery, RendersTheShippedIcons) {
     TestRoots roots;
-    EngineConfig config = roots.config();
-    config.packaged_root = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
-    auto engine = std::make_unique<Engine>(config);
+    const auto engine = roots.make_sample_engine();
     const json::object registry = UiIconsUtil::get_registry();
     QStringList ids;
     for (const auto& kv : rec::object(registry, "icons")) ids << rec::qs(kv.key());

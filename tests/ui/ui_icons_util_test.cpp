@@ -239,9 +239,7 @@ namespace {
 
 TEST(UiIconsUtilShipped, TheSampleRegistryCoversEveryIconTheKitNames) {
     TestRoots roots;
-    EngineConfig config = roots.config();
-    config.packaged_root = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
-    Engine engine(config);
+    const auto engine = roots.make_sample_engine();
     const QStringList ids = {
         "status_signal", "status_wifi",   "status_battery", "nav_back",     "nav_home",          "back",
         "chevron_left",  "star_filled",   "star_outline",   "notify",       "notify_off",        "bookmark",
