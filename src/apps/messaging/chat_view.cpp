@@ -112,6 +112,23 @@ QWidget* dark_panel(const QString& name, int min_width, int radius = 14) {
     return panel;
 }
 
+// The accent pill of the buttons inside rows (narration links, scene replays).
+void style_row_button(QPushButton* button) {
+    StyleBox pill = StyleBox::of(ColorUtil::with_alpha(PhoneThemeUtil::COLOR_ACCENT, 0.16));
+    pill.set_radius_all(10);
+    pill.set_border_all(1, ColorUtil::with_alpha(PhoneThemeUtil::COLOR_ACCENT, 0.6));
+    pill.set_margins(12, 12, 6, 6);
+    StyleBox pill_down = pill;
+    pill_down.background = ColorUtil::with_alpha(PhoneThemeUtil::COLOR_ACCENT, 0.3);
+    StyleSheet::apply(button, ControlLook()
+                                  .box({S::NORMAL, S::FOCUS, S::DISABLED}, pill)
+                                  .box({S::HOVER, S::PRESSED}, pill_down)
+                                  .text({S::NORMAL, S::HOVER, S::PRESSED, S::FOCUS}, ColorUtil::rgb(0.72, 0.7, 1.0)));
+    set_font_px(button, 13);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+}
+
 QString capitalised(const QString& id) { return id.isEmpty() ? id : id.left(1).toUpper() + id.mid(1); }
 
 }  // namespace
@@ -671,19 +688,7 @@ QWidget* ChatView::add_narration_block(const QString& node_id, const json::objec
         button->setObjectName(QStringLiteral("LinkButton"));
         const QString label = rec::text(node, "link_label");
         button->setText(label.isEmpty() ? link : label);
-        StyleBox pill = StyleBox::of(ColorUtil::with_alpha(PhoneThemeUtil::COLOR_ACCENT, 0.16));
-        pill.set_radius_all(10);
-        pill.set_border_all(1, ColorUtil::with_alpha(PhoneThemeUtil::COLOR_ACCENT, 0.6));
-        pill.set_margins(12, 12, 6, 6);
-        StyleBox pill_down = pill;
-        pill_down.background = ColorUtil::with_alpha(PhoneThemeUtil::COLOR_ACCENT, 0.3);
-        StyleSheet::apply(button, ControlLook()
-                                      .box({S::NORMAL, S::FOCUS, S::DISABLED}, pill)
-                                      .box({S::HOVER, S::PRESSED}, pill_down)
-                                      .text({S::NORMAL, S::HOVER, S::PRESSED, S::FOCUS}, ColorUtil::rgb(0.72, 0.7, 1.0)));
-        set_font_px(button, 13);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setCursor(Qt::PointingHandCursor);
+        style_row_button(button);
         QString address = link;
         if (!address.contains(QStringLiteral("://"))) address = QStringLiteral("https://") + address;
         button->setProperty("link_address", address);
@@ -786,10 +791,7 @@ QWidget* ChatView::add_vn_result_row(const QString& scene_id) {
     auto* replay = new QPushButton(panel);
     replay->setObjectName(QStringLiteral("VNReplayBtn"));
     replay->setText(tx(QStringLiteral("vn.replay"), QStringLiteral("▶ Ver de nuevo")));
-    UiIconsUtil::style_card_button(replay, 10);
-    set_font_px(replay, 13);
-    replay->setFocusPolicy(Qt::NoFocus);
-    replay->setCursor(Qt::PointingHandCursor);
+    style_row_button(replay);
     connect(replay, &QPushButton::clicked, this, [scene_id] {
         json::object context;
         context["source"] = "chat_replay";

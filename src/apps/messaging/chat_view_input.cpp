@@ -415,6 +415,8 @@ void ChatView::resume_at_node(const QString& node_id, int group_index) {
     state->set_dialogue_session(_current_dialogue_id, node_id, false, group_index);
     clear_chat();
     rebuild_history(history, data, node_id, through);
+    // The suppression covers the set-up only: the flow that goes on now ends as any other.
+    _suppress_end_label = false;
     dm->resume_live_at(data, _current_dialogue_id, node_id, group_index);
     scroll_to_bottom();
     _restart = false;
@@ -529,6 +531,9 @@ void ChatView::commit_or_continue() {
     DialogueManager* dm = Engine::dialogue_manager();
     GameState* state = Engine::game_state();
     if (!dm) return;
+    // The end-label suppression of the rewind covered its set-up; the flow that goes on now
+    // ends as any other.
+    _suppress_end_label = false;
     if (!_preview_node.isEmpty()) {
         const QString node = _preview_node;
         const int group = _preview_group;

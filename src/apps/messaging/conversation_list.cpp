@@ -76,11 +76,11 @@ ConversationList::ConversationList(QWidget* parent) : QWidget(parent) {
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    _scroll->setStyleSheet(QStringLiteral("QScrollArea#ListScroll, QWidget#qt_scrollarea_viewport, QWidget#ConversationRows "
+                                          "{ background: transparent; border: none; }"));
     UiIconsUtil::thin_scrollbar(_scroll);
     _rows = new QWidget();
     _rows->setObjectName(QStringLiteral("ConversationRows"));
-    _rows->setAttribute(Qt::WA_TranslucentBackground, true);
     _rows_layout = new QVBoxLayout(_rows);
     _rows_layout->setContentsMargins(0, 0, 0, 0);
     _rows_layout->setSpacing(0);

@@ -18,6 +18,9 @@
 #include "ui/phone_theme_util.h"
 #include "ui/ui_text_scale.h"
 
+#include <QHideEvent>
+#include <QShowEvent>
+
 namespace {
 
 const AppScreenRegistration registration(MessagingApp::APP_ID, [](QWidget* parent) { return new MessagingApp(parent); });
@@ -50,8 +53,16 @@ MessagingApp::MessagingApp(QWidget* parent) : AppScreen(parent) {
 }
 
 MessagingApp::~MessagingApp() {
-    // Leaving the app: the running dialogue ends with its resume point kept, without an end
-    // event.
+    leave_app();
+    GroupRegistry::remove(QString::fromLatin1(GROUP), this);
+}
+
+// Leaving the app: the running dialogue ends with its resume point kept, without an end
+// event. The shell hides a screen the moment it lets it go, before an app that takes its
+// place starts, so the dialogue ended here is never the new app's.
+void MessagingApp::leave_app() {
+    if (_left) return;
+    _left = true;
     MessagingFocus::clear_pending();
     if (_chat) {
         _chat->leave(false);
@@ -59,7 +70,11 @@ MessagingApp::~MessagingApp() {
         dm->abort_flow();
         dm->end_dialogue(false, false);
     }
-    GroupRegistry::remove(QString::fromLatin1(GROUP), this);
+}
+
+void MessagingApp::hideEvent(QHideEvent* event) {
+    AppScreen::hideEvent(event);
+    if (!event->spontaneous()) leave_app();
 }
 
 // The children are built on first need, once the shell has placed the screen: the screen keeps
@@ -84,6 +99,11 @@ void MessagingApp::ensure_built() {
 void MessagingApp::showEvent(QShowEvent* event) {
     AppScreen::showEvent(event);
     ensure_built();
+    if (_left && !event->spontaneous()) {
+        // Shown again after it was left: back in the tree with its list.
+        _left = false;
+        show_list();
+    }
 }
 
 ChatView* MessagingApp::chat_view() {

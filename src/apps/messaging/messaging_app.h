@@ -46,9 +46,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void ensure_built();
+    void leave_app();
     void show_list();
     void mark_main(const QString& dialogue_id);
     void show_chat_at(const QString& dialogue_id, const QString& node_id, int group_index, bool rewind);
@@ -57,6 +59,7 @@ private:
 
     View _view = View::LIST;
     bool _built = false;
+    bool _left = false;
     ConversationList* _list = nullptr;
     ChatView* _chat = nullptr;
 };
