@@ -13,10 +13,10 @@
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "shell/age_gate.h"
-#include "shell/home_placeholder.h"
+#include "shell/home_screen.h"
 #include "shell/initial_setup.h"
 #include "shell/language_select.h"
-#include "shell/lock_placeholder.h"
+#include "shell/lock_screen.h"
 #include "shell/shell_layer.h"
 #include "shell/shell_support.h"
 #include "shell/shell_tween.h"
@@ -445,7 +445,7 @@ void PhoneShell::apply_bar_visibility() {
 
 void PhoneShell::refresh_status_clock() {
     _clock_label->setText(ShellSupport::game_time());
-    if (auto* lock = qobject_cast<LockPlaceholder*>(_lock_screen.data())) lock->refresh_clock();
+    if (auto* lock = qobject_cast<LockScreen*>(_lock_screen.data())) lock->refresh_clock();
 }
 
 // ---- start-up road ----
@@ -523,13 +523,13 @@ void PhoneShell::finish_startup() {
     if (_booted) return;
     refresh_device_mode();
 
-    QWidget* lock = new LockPlaceholder(this);
-    lock->setObjectName(QStringLiteral("LockScreen"));
+    auto* lock = new LockScreen(this);
     connect_if_declared(lock, "unlocked()", this, "_on_lock_unlocked()");
+    connect(lock, &LockScreen::notification_tapped, this, &PhoneShell::notification_tap);
     add_plain_child(lock);
     _lock_screen = lock;
 
-    QWidget* home = new HomePlaceholder(this);
+    QWidget* home = new Home(this);
     home->setObjectName(QStringLiteral("Home"));
     home->setGeometry(rect());
     home->hide();
@@ -573,6 +573,7 @@ void PhoneShell::finish_startup() {
         raise_layers();
     }
 
+    subscribe_notifications();
     _booted = true;
     emit boot_completed();
 }

@@ -12,6 +12,7 @@
 class QLabel;
 class QPushButton;
 class QKeyEvent;
+class PushBanner;
 class ShellLayer;
 class ShellTween;
 
@@ -109,6 +110,29 @@ public:
     // request while an app is open. Returns whether the key was consumed.
     bool route_key(QKeyEvent* event);
 
+    // ---- push banners and notification taps ----
+    static constexpr int MAX_BANNER_QUEUE_SIZE = 5;
+    static constexpr int TAP_UNLOCK_WAIT_MS = 400;
+    static constexpr int TAP_CLOSE_WAIT_MS = 300;
+    // The grouping of banners (and lock-screen cards): "messaging:" + the character for a
+    // chat with a character, else the app id.
+    static QString banner_group_key(const json::object& record);
+    // Records waiting for a banner, oldest first; at most MAX_BANNER_QUEUE_SIZE.
+    const QList<json::object>& banner_queue() const { return _banner_queue; }
+    PushBanner* active_banner() const;
+    // A new notification: refreshes the banner on screen of the same grouping, or queues.
+    void on_notification_added(const json::object& record);
+    // A tapped banner or lock-screen card: unlocks when needed, opens the app at the item
+    // and clears the item's notifications.
+    void notification_tap(const json::object& record);
+    // Whether a visual-novel stage plays over the phone; banners and taps wait for its end.
+    // Tests replace the probe; by default a shown VNStage on the media overlay layer.
+    using StageProbe = std::function<bool()>;
+    void set_stage_probe(StageProbe probe);
+    bool is_stage_playing() const;
+    // Lets held banners and taps go on once no stage plays.
+    void stage_ended();
+
 signals:
     void boot_completed();
     void state_changed_to(PhoneShell::ShellState state);
@@ -123,6 +147,16 @@ protected:
     void childEvent(QChildEvent* event) override;
 
 private:
+    void subscribe_notifications();
+    void watch_stage();
+    void show_next_banner();
+    void on_banner_finished(PushBanner* banner);
+    void on_banner_pressed(PushBanner* banner);
+    void tap_after_unlock(const json::object& record);
+    void tap_open(const json::object& record);
+    void apply_deep_link(const json::object& record);
+    static void clear_item_notifications(const json::object& record);
+
     void build_layers();
     void build_status_bar();
     void build_nav_bar();
@@ -194,4 +228,11 @@ private:
     QList<QPointer<QObject>> _bar_holders;
     QHash<QObject*, QMetaObject::Connection> _holder_connections;
     QKeyEvent* _routing = nullptr;
+
+    QList<json::object> _banner_queue;
+    QPointer<PushBanner> _active_banner;
+    QPointer<QWidget> _push_layer;
+    bool _notifications_subscribed = false;
+    StageProbe _stage_probe;
+    json::object _held_tap;
 };

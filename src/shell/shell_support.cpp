@@ -4,6 +4,7 @@
 #include "core/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
+#include "core/notification_manager.h"
 #include "platform/user_preferences.h"
 #include "ui/app_safe_area_util.h"
 #include "ui/motion_prefs.h"
@@ -71,7 +72,9 @@ json::object ShellSupport::load_dialogue(const QString& dialogue_id, const QStri
     return loader->load_dialogue(dialogue_id, protagonist_id);
 }
 
-void ShellSupport::clear_notifications_for_app(const QString&) {}
+void ShellSupport::clear_notifications_for_app(const QString& app_id) {
+    if (NotificationManager* notifications = Engine::notification_manager()) notifications->clear_for_app(app_id);
+}
 
 void ShellSupport::dismiss_media_inspector() {}
 

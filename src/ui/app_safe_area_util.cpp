@@ -12,15 +12,15 @@ bool AppSafeAreaUtil::qualifies(const QWidget* w) {
     if (name == QLatin1String("Background") || name == QLatin1String("Bg")) return false;
     if (qobject_cast<const ColorRect*>(w)) return false;
     if (Anchors::is_in_layout(w)) return false;
-    const AnchorSpec spec = Anchors::of(w);
-    if (spec.top != 0.0) return false;
-    const int top = spec.offset_top;
+    const AnchorSpec anchor = Anchors::of(w);
+    if (anchor.top != 0.0) return false;
+    const int top = anchor.offset_top;
     if ((name == QLatin1String("MainVBox") || name == QLatin1String("Main") || name == QLatin1String("Content")) &&
         top < 40) {
         return true;
     }
-    if (spec.bottom < 1.0 && top < 120) return true;
-    if (spec.bottom == 1.0 && top >= 40 && top < 220) return true;
+    if (anchor.bottom < 1.0 && top < 120) return true;
+    if (anchor.bottom == 1.0 && top >= 40 && top < 220) return true;
     return false;
 }
 
@@ -28,9 +28,9 @@ namespace {
 
 void visit(QWidget* w) {
     if (AppSafeAreaUtil::qualifies(w)) {
-        AnchorSpec spec = Anchors::of(w);
-        spec.offset_top += AppSafeAreaUtil::TOP_INSET;
-        Anchors::set(w, spec);
+        AnchorSpec anchor = Anchors::of(w);
+        anchor.offset_top += AppSafeAreaUtil::TOP_INSET;
+        Anchors::set(w, anchor);
     }
     // Children are tested whether or not their parent moved; elements that are not controls
     // are passed through.

@@ -12,6 +12,19 @@
 ShellHarness::ShellHarness(QSize window_size, bool android, const std::function<void(const TestRoots&)>& prepare) {
     _roots.write_packaged(QStringLiteral("data/free/config/protagonists.json"),
                           R"({"protagonists": {"test_pov": {"display_name": "Test"}}, "default_protagonist": "test_pov"})");
+    // Every app on the home screen; tests that need another registry write their own.
+    _roots.write_packaged(QStringLiteral("data/free/config/home_apps.json"), R"({"apps": [
+        {"id": "messaging", "label_key": "app.messaging", "dock_eligible": true},
+        {"id": "zizodu", "label_key": "app.zizodu", "dock_eligible": true},
+        {"id": "forums", "label_key": "app.forums"},
+        {"id": "email", "label_key": "app.email", "dock_eligible": true},
+        {"id": "gallery", "label_key": "app.gallery", "dock_eligible": true},
+        {"id": "relations", "label_key": "app.relations"},
+        {"id": "spy", "label_key": "app.spy"},
+        {"id": "timeline", "label_key": "app.timeline"},
+        {"id": "pov", "label_key": "app.pov"},
+        {"id": "settings", "label_key": "app.settings", "dock_eligible": true}],
+        "dock_defaults": ["messaging", "settings"]})");
     if (prepare) prepare(_roots);
     _engine = _roots.make_engine();
     _engine->start();

@@ -66,7 +66,7 @@ TEST(ShellStates, BarsFollowTheStateOnDesktopAndInAndroidPhoneMode) {
         EXPECT_EQ(h.shell()->state(), State::HOME);
         expect_bars(h.shell(), {true, false, !mobile, false, false}, "home");
         h.advance(400);
-        h.shell()->home()->findChild<QPushButton*>(QStringLiteral("Launch_gallery"))->click();
+        h.shell()->home()->findChild<QAbstractButton*>(QStringLiteral("AppTile_gallery"))->click();
         EXPECT_EQ(h.shell()->state(), State::APP);
         expect_bars(h.shell(), {true, true, !mobile, true, mobile}, "app");
         EXPECT_EQ(h.shell()->clock_label()->text(), QStringLiteral("08:00"));
@@ -140,7 +140,7 @@ TEST(ShellStates, BarOwnersAreCountedSoOneTeardownDoesNotShowBarsAnotherHides) {
 
 TEST_F(Hosting, OpeningFromHomeHostsOneScreenAndHidesHomeAfterTheSpring) {
     offer({});
-    h.shell()->home()->findChild<QPushButton*>(QStringLiteral("Launch_gallery"))->click();
+    h.shell()->home()->findChild<QAbstractButton*>(QStringLiteral("AppTile_gallery"))->click();
     ASSERT_EQ(h.app_screen_count(), 1);
     QWidget* app = h.child(QStringLiteral("App_gallery"));
     ASSERT_NE(app, nullptr);

@@ -71,7 +71,7 @@ TEST(Screenshots, StartupScreensAndPhoneFrameAtDesktopAndNarrowSizes) {
         // Half-way through an opening: the home screen shrinks and fades under the app.
         h.shell()->request_home();
         h.set_motion(QStringLiteral("spring"), true);
-        h.shell()->home()->findChild<QPushButton*>(QStringLiteral("Launch_gallery"))->click();
+        h.shell()->home()->findChild<QAbstractButton*>(QStringLiteral("AppTile_gallery"))->click();
         h.advance(80);
         shoot(h.window(), QStringLiteral("phone_opening") + suffix);
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-AnchorSpec spec(double top, double bottom, int offset_top, int offset_bottom = 0) {
+AnchorSpec anchor(double top, double bottom, int offset_top, int offset_bottom = 0) {
     AnchorSpec s;
     s.right = 1.0;
     s.top = top;
@@ -38,14 +38,14 @@ struct App {
 
 TEST(AppSafeAreaUtil, MovesTopAnchoredContentBelowTheStatusBar) {
     App app;
-    QWidget* content = app.child("Content", spec(0, 0, 30, 100));
-    QWidget* full_top = app.child("Panel", spec(0, 1, 0));
-    QWidget* full_60 = app.child("List", spec(0, 1, 60));
-    QWidget* full_220 = app.child("Footer", spec(0, 1, 220));
-    QWidget* bottom_half = app.child("Half", spec(0.5, 1, 0));
-    QWidget* near_top = app.child("Header", spec(0, 0, 100, 140));
-    QWidget* lower = app.child("Lower", spec(0, 0, 120, 200));
-    QWidget* main_high = app.child("Main", spec(0, 1, 39));
+    QWidget* content = app.child("Content", anchor(0, 0, 30, 100));
+    QWidget* full_top = app.child("Panel", anchor(0, 1, 0));
+    QWidget* full_60 = app.child("List", anchor(0, 1, 60));
+    QWidget* full_220 = app.child("Footer", anchor(0, 1, 220));
+    QWidget* bottom_half = app.child("Half", anchor(0.5, 1, 0));
+    QWidget* near_top = app.child("Header", anchor(0, 0, 100, 140));
+    QWidget* lower = app.child("Lower", anchor(0, 0, 120, 200));
+    QWidget* main_high = app.child("Main", anchor(0, 1, 39));
 
     AppSafeAreaUtil::apply_to_app(app.root);
 
@@ -64,13 +64,13 @@ TEST(AppSafeAreaUtil, MovesTopAnchoredContentBelowTheStatusBar) {
 
 TEST(AppSafeAreaUtil, BackgroundsAndLayoutChildrenStayButTheirChildrenAreTested) {
     App app;
-    QWidget* bg = app.child("Bg", spec(0, 0, 0, 50));
-    QWidget* inside_bg = app.child("Inner", spec(0, 0, 10, 50), bg);
+    QWidget* bg = app.child("Bg", anchor(0, 0, 0, 50));
+    QWidget* inside_bg = app.child("Inner", anchor(0, 0, 10, 50), bg);
     auto* rect = new ColorRect(Qt::black, app.root);
-    Anchors::set(rect, spec(0, 0, 0, 50));
-    QWidget* background = app.child("Background", spec(0, 0, 0, 50));
+    Anchors::set(rect, anchor(0, 0, 0, 50));
+    QWidget* background = app.child("Background", anchor(0, 0, 0, 50));
 
-    QWidget* box = app.child("Box", spec(0, 1, 300));  // not moved itself
+    QWidget* box = app.child("Box", anchor(0, 1, 300));  // not moved itself
     auto* layout = new QVBoxLayout(box);
     auto* laid = new QWidget();
     laid->setObjectName("Content");

@@ -55,9 +55,9 @@ bool layout_holds(const QLayout* layout, const QWidget* w) {
 
 }  // namespace
 
-void Anchors::set(QWidget* w, const AnchorSpec& spec) {
+void Anchors::set(QWidget* w, const AnchorSpec& anchor) {
     if (!w) return;
-    w->setProperty(PROPERTY, QVariant::fromValue(spec));
+    w->setProperty(PROPERTY, QVariant::fromValue(anchor));
     if (QWidget* parent = w->parentWidget()) {
         if (!parent->findChild<QObject*>(QStringLiteral("AnchorKeeper"), Qt::FindDirectChildrenOnly)) {
             new AnchorKeeper(parent);
@@ -83,7 +83,7 @@ std::optional<AnchorSpec> Anchors::get(const QWidget* w) {
 }
 
 AnchorSpec Anchors::of(const QWidget* w) {
-    if (auto spec = get(w)) return *spec;
+    if (auto anchor = get(w)) return *anchor;
     AnchorSpec s;
     if (!w) return s;
     const QRect g = w->geometry();
@@ -95,15 +95,15 @@ AnchorSpec Anchors::of(const QWidget* w) {
 }
 
 void Anchors::apply(QWidget* w) {
-    const auto spec = get(w);
-    if (!w || !spec) return;
+    const auto anchor = get(w);
+    if (!w || !anchor) return;
     QWidget* parent = w->parentWidget();
     const double pw = parent ? parent->width() : 0.0;
     const double ph = parent ? parent->height() : 0.0;
-    const int x1 = int(std::lround(spec->left * pw)) + spec->offset_left;
-    const int y1 = int(std::lround(spec->top * ph)) + spec->offset_top;
-    const int x2 = int(std::lround(spec->right * pw)) + spec->offset_right;
-    const int y2 = int(std::lround(spec->bottom * ph)) + spec->offset_bottom;
+    const int x1 = int(std::lround(anchor->left * pw)) + anchor->offset_left;
+    const int y1 = int(std::lround(anchor->top * ph)) + anchor->offset_top;
+    const int x2 = int(std::lround(anchor->right * pw)) + anchor->offset_right;
+    const int y2 = int(std::lround(anchor->bottom * ph)) + anchor->offset_bottom;
     w->setGeometry(x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1));
 }
 

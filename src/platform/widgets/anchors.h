@@ -31,7 +31,7 @@ public:
     static constexpr const char* PROPERTY = "ui_anchors";
 
     // Anchors the control and places it now; it follows every later resize of its parent.
-    static void set(QWidget* w, const AnchorSpec& spec);
+    static void set(QWidget* w, const AnchorSpec& anchor);
     // Changes the anchors to the given ones keeping the offsets (e.g. fill the parent).
     static void set_anchors(QWidget* w, double left, double top, double right, double bottom);
     // The anchors set on the control, if any.

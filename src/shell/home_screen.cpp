@@ -1,0 +1,465 @@
+#include "shell/home_screen.h"
+
+#include "core/content_loader.h"
+#include "core/engine.h"
+#include "core/game_state.h"
+#include "core/i18n.h"
+#include "core/notification_manager.h"
+#include "platform/clock.h"
+#include "platform/user_preferences.h"
+#include "platform/widgets/color_rect.h"
+#include "platform/widgets/deferred_free.h"
+#include "platform/widgets/style_sheet.h"
+#include "platform/widgets/transform_effect.h"
+#include "shell/shell_wallpaper.h"
+#include "ui/app_registry.h"
+#include "ui/cover_picture.h"
+#include "ui/motion_prefs.h"
+#include "ui/phone_theme_util.h"
+#include "ui/press_fx.h"
+#include "ui/ui_asset_cache.h"
+#include "ui/ui_icons_util.h"
+#include "ui/ui_text_scale.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace {
+
+using Theme = PhoneThemeUtil;
+
+int app_count(const QString& app_id) {
+    NotificationManager* notifications = Engine::notification_manager();
+    return notifications ? notifications->get_count_for_app(app_id) : 0;
+}
+
+int defaults_int(const json::object& defaults, std::string_view key, int fallback) {
+    const json::value* v = rec::find(defaults, key);
+    if (!v || !rec::is_number(*v)) return fallback;
+    return int(rec::to_integer(*v, fallback));
+}
+
+}  // namespace
+
+Home::Home(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Home"));
+    if (parent) setGeometry(parent->rect());
+
+    _wallpaper = new CoverPicture(this);
+    _wallpaper->setObjectName(QStringLiteral("Wallpaper"));
+    _veil = new ColorRect(Theme::COLOR_BG_DEEP, this);
+    _veil->setObjectName(QStringLiteral("Veil"));
+    _veil->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+
+    _column = new QWidget(this);
+    _column->setObjectName(QStringLiteral("Column"));
+    auto* column = new QVBoxLayout(_column);
+    // The shell's navigation bar covers the bottom 44 px while the home screen shows.
+    column->setContentsMargins(12, 4, 12, 44 + 10);
+    column->setSpacing(0);
+
+    _status_row = new QWidget(_column);
+    _status_row->setObjectName(QStringLiteral("StatusRow"));
+    _status_row->setFixedHeight(22);
+    auto* status = new QHBoxLayout(_status_row);
+    status->setContentsMargins(4, 0, 4, 0);
+    status->addStretch(1);
+    auto* right = new QWidget(_status_row);
+    right->setObjectName(QStringLiteral("Right"));
+    right->setFixedHeight(14);
+    auto* right_row = new QHBoxLayout(right);
+    right_row->setContentsMargins(0, 0, 0, 0);
+    right_row->setSpacing(4);
+    _battery = new QLabel(right);
+    _battery->setObjectName(QStringLiteral("BatteryLabel"));
+    status->addWidget(right, 0, Qt::AlignVCenter);
+    column->addWidget(_status_row);
+
+    _clock = new QLabel(_column);
+    _clock->setObjectName(QStringLiteral("Clock"));
+    _clock->setTextFormat(Qt::PlainText);
+    _clock->setAlignment(Qt::AlignCenter);
+    column->addSpacing(28);
+    column->addWidget(_clock);
+    column->addSpacing(28);
+
+    _grid = new QWidget(_column);
+    _grid->setObjectName(QStringLiteral("Grid"));
+    _grid_layout = new QGridLayout(_grid);
+    _grid_layout->setContentsMargins(0, 0, 0, 0);
+    _grid_layout->setHorizontalSpacing(GRID_SEPARATION);
+    _grid_layout->setVerticalSpacing(14);
+    _grid_layout->setAlignment(Qt::AlignTop);
+    _grid->installEventFilter(this);
+    column->addWidget(_grid);
+    column->addStretch(1);
+
+    _dock_bar = new QWidget(_column);
+    _dock_bar->setObjectName(QStringLiteral("DockBar"));
+    auto* dock_fill = new QHBoxLayout(_dock_bar);
+    dock_fill->setContentsMargins(12, 8, 12, 8);
+    auto* dock = new QWidget(_dock_bar);
+    dock->setObjectName(QStringLiteral("Dock"));
+    dock_fill->addWidget(dock);
+    _dock_layout = new QHBoxLayout(dock);
+    _dock_layout->setContentsMargins(0, 0, 0, 0);
+    _dock_layout->setSpacing(12);
+    column->addWidget(_dock_bar);
+
+    // Entering the tree: wallpaper, dock style, status row, clock, subscriptions, dock now,
+    // grid at the end of the frame (when the grid has its width).
+    apply_wallpaper();
+    StyleSheet::set_panel(_dock_bar, Theme::style_dock_bar());
+    UiIconsUtil::setup_status_row(right, _battery, 14);
+    Theme::apply_status_label(_battery, true);
+    refresh_clock();
+    subscribe();
+    build_dock();
+    // The tiles are there at once (sized for the screen's width); at the end of the frame,
+    // when the grid has its own width, they are built again if that width differs.
+    build_grid();
+    if (Clock* clock = Engine::clock()) {
+        clock->next_frame(this, [this] {
+            check_layout();
+            update_badges();
+        });
+    }
+}
+
+void Home::subscribe() {
+    if (GameState* state = Engine::game_state()) {
+        connect(state, &GameState::state_changed, this, [this] { queue_rebuild(); });
+        connect(state, &GameState::protagonist_changed, this, [this] { rebuild_now(); });
+    }
+    if (ContentLoader* loader = Engine::content_loader()) {
+        connect(loader, &ContentLoader::content_changed, this, [this] { rebuild_now(); });
+    }
+    if (I18n* i18n = Engine::i18n()) connect(i18n, &I18n::language_changed, this, [this] { rebuild_now(); });
+    if (NotificationManager* notifications = Engine::notification_manager()) {
+        connect(notifications, &NotificationManager::notification_added, this, [this] { update_badges(); });
+        connect(notifications, &NotificationManager::notification_dismissed, this, [this] { update_badges(); });
+        connect(notifications, &NotificationManager::notifications_cleared, this, [this] { update_badges(); });
+        connect(notifications, &NotificationManager::notifications_updated, this, [this] { update_badges(); });
+    }
+}
+
+bool Home::is_compact() {
+    UserPreferences* prefs = Engine::user_preferences();
+    return prefs && prefs->get_home_compact();
+}
+
+void Home::apply_wallpaper() { ShellWallpaper::apply(_wallpaper, _veil, 0.35); }
+
+void Home::refresh_clock() {
+    const int size = defaults_int(HomeAppsUtil::get_defaults(), "clock_font_size", DEFAULT_CLOCK_FONT_SIZE);
+    ControlLook look;
+    look.text(ControlLook::NORMAL, Theme::COLOR_TEXT);
+    StyleSheet::apply(_clock, look);
+    QFont font = _clock->font();
+    font.setPixelSize(std::max(1, size));
+    font.setWeight(QFont::Light);
+    _clock->setFont(font);
+    GameState* state = Engine::game_state();
+    _clock->setText(state ? state->current_game_time : QString::fromLatin1(GameState::DEFAULT_TIME));
+}
+
+void Home::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _wallpaper->setGeometry(rect());
+    _veil->setGeometry(rect());
+    _column->setGeometry(rect());
+}
+
+void Home::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    update_badges();
+}
+
+bool Home::eventFilter(QObject* watched, QEvent* event) {
+    // A size change may arrive while the screen is being drawn (a transform effect renders
+    // its source): the tiles are rebuilt on the next frame, never in the middle of a paint.
+    if (watched == _grid && event->type() == QEvent::Resize) queue_layout_check();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Home::queue_layout_check() {
+    Clock* clock = Engine::clock();
+    if (!clock) {
+        QMetaObject::invokeMethod(this, [this] { check_layout(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (_layout_check_queued) return;
+    _layout_check_queued = true;
+    clock->next_frame(this, [this] {
+        _layout_check_queued = false;
+        check_layout();
+    });
+}
+
+// ---- rebuilds ----
+
+void Home::queue_rebuild() {
+    if (_refresh_queued || !parentWidget()) return;
+    Clock* clock = Engine::clock();
+    if (!clock) {
+        rebuild_now();
+        update_badges();
+        return;
+    }
+    _refresh_queued = true;
+    clock->next_frame(this, [this] {
+        _refresh_queued = false;
+        if (!parentWidget()) return;
+        rebuild_now();
+        update_badges();
+    });
+}
+
+void Home::rebuild_now() {
+    ++_rebuild_count;
+    apply_wallpaper();
+    refresh_clock();
+    build_grid();
+    build_dock();
+}
+
+void Home::refresh_platform_layout() {
+    build_grid();
+    update_badges();
+}
+
+void Home::check_layout() {
+    const int width = _grid->width();
+    if (width <= 1 || width == _last_grid_width) return;
+    _last_grid_width = width;
+    // Tiles already built at this size (from the screen's width) stay.
+    if (!grid_tiles().isEmpty() && tile_size() != _built_tile_size) build_grid();
+}
+
+QSize Home::tile_size_for(int available_width, int separation, bool compact) {
+    const int columns = compact ? GRID_COLUMNS_MOBILE : GRID_COLUMNS;
+    const int width = std::max((available_width - separation * (columns - 1)) / columns, GRID_MIN_TILE_WIDTH);
+    return QSize(width, compact ? GRID_TILE_HEIGHT_MOBILE : GRID_TILE_HEIGHT);
+}
+
+QSize Home::tile_size() const {
+    const int available = _grid->width() > 1 ? _grid->width() : width() - 24;
+    return tile_size_for(available, _grid_layout->horizontalSpacing(), is_compact());
+}
+
+QList<QToolButton*> Home::grid_tiles() const {
+    QList<QToolButton*> out;
+    for (const auto& t : _tiles) {
+        if (t) out << t;
+    }
+    return out;
+}
+
+QList<QToolButton*> Home::dock_buttons() const {
+    QList<QToolButton*> out;
+    for (const auto& b : _dock) {
+        if (b) out << b;
+    }
+    return out;
+}
+
+void Home::build_grid() {
+    if (_entrance) {
+        _entrance->stop();
+        _entrance->deleteLater();
+        _entrance = nullptr;
+    }
+    const bool compact = is_compact();
+    const int columns = compact ? GRID_COLUMNS_MOBILE : GRID_COLUMNS;
+    for (QToolButton* tile : grid_tiles()) {
+        _grid_layout->removeWidget(tile);
+        DeferredFree::free_later(tile);
+    }
+    _tiles.clear();
+    const QSize tile = tile_size();
+    _last_grid_width = _grid->width();
+    _built_tile_size = tile;
+    for (int c = 0; c < std::max(GRID_COLUMNS, GRID_COLUMNS_MOBILE); ++c) _grid_layout->setColumnStretch(c, c < columns ? 1 : 0);
+    int index = 0;
+    for (const json::object& entry : HomeAppsUtil::get_visible_apps()) {
+        QToolButton* button = make_app_button(entry, false, tile);
+        _grid_layout->addWidget(button, index / columns, index % columns);
+        _tiles << button;
+        ++index;
+    }
+}
+
+void Home::build_dock() {
+    for (QToolButton* b : dock_buttons()) {
+        _dock_layout->removeWidget(b);
+        DeferredFree::free_later(b);
+    }
+    _dock.clear();
+    while (_dock_layout->count() > 0) delete _dock_layout->takeAt(0);
+    _dock_layout->addStretch(1);
+    for (const json::object& entry : HomeAppsUtil::get_dock_apps()) {
+        QToolButton* button = make_app_button(entry, true, QSize());
+        _dock_layout->addWidget(button, 0, Qt::AlignCenter);
+        _dock << button;
+    }
+    _dock_layout->addStretch(1);
+    _dock_bar->setVisible(!_dock.isEmpty());
+}
+
+QToolButton* Home::make_app_button(const json::object& entry, bool in_dock, const QSize& tile) {
+    const QString id = HomeAppsUtil::id_of(entry);
+    auto* button = new QToolButton(in_dock ? _dock_layout->parentWidget() : _grid);
+    button->setObjectName(in_dock ? QStringLiteral("DockBtn_") + id : QStringLiteral("AppTile_") + id);
+    button->setProperty("app_id", id);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    int icon_size = defaults_int(HomeAppsUtil::get_defaults(), "tile_icon_size", DEFAULT_TILE_ICON_SIZE);
+    if (is_compact()) icon_size = std::max(icon_size, GRID_ICON_SIZE_MOBILE);
+
+    const QString label_key = rec::text(entry, "label_key");
+    I18n* i18n = Engine::i18n();
+    const QString key = label_key.isEmpty() ? id : label_key;
+    button->setText(i18n ? i18n->t(key, id) : id);
+    QFont font = button->font();
+    font.setPixelSize(UiTextScale::scaled_size(11, UiTextScale::factor()));
+    button->setFont(font);
+
+    if (in_dock) {
+        button->setFixedSize(DOCK_BUTTON_WIDTH, DOCK_BUTTON_HEIGHT);
+    } else {
+        button->setMinimumSize(tile);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setFixedHeight(tile.height());
+    }
+    Theme::apply_app_launcher(button);
+
+    const QString icon_path = HomeAppsUtil::resolve_icon_path(entry);
+    QPixmap icon;
+    if (!icon_path.isEmpty()) {
+        UiAssetCache* cache = UiAssetCache::instance();
+        icon = cache ? cache->image(icon_path) : QPixmap(icon_path);
+    }
+    if (!icon.isNull()) {
+        button->setIcon(QIcon(icon));
+        // At most the icon size wide; a dock button keeps room for its label.
+        const int side = in_dock ? std::min(icon_size, DOCK_BUTTON_HEIGHT - 24) : icon_size;
+        button->setIconSize(QSize(side, side));
+    } else {
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+
+    set_badge(button, app_count(id), in_dock);
+    PressFx::attach(button, PressFx::APP_PRESS_SCALE);
+    connect(button, &QToolButton::clicked, this, [this, id] { emit app_opened(id); });
+    return button;
+}
+
+void Home::set_badge(QToolButton* button, int count, bool in_dock) {
+    auto* badge = button->findChild<QWidget*>(QStringLiteral("Badge"), Qt::FindDirectChildrenOnly);
+    if (count <= 0) {
+        if (badge) DeferredFree::free_later(badge);
+        return;
+    }
+    if (!badge) {
+        badge = new QWidget(button);
+        badge->setObjectName(QStringLiteral("Badge"));
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        StyleSheet::set_panel(badge, Theme::style_badge().set_margins(4, 4, 0, 0));
+        auto* fill = new QHBoxLayout(badge);
+        fill->setContentsMargins(5, 0, 5, 0);
+        auto* label = new QLabel(badge);
+        label->setObjectName(QStringLiteral("Count"));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        ControlLook look;
+        look.text(ControlLook::NORMAL, Theme::COLOR_TEXT);
+        StyleSheet::apply(label, look);
+        QFont font = label->font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        label->setFont(font);
+        fill->addWidget(label);
+        badge->show();
+    }
+    auto* label = badge->findChild<QLabel*>(QStringLiteral("Count"));
+    label->setText(QString::number(count));
+    badge->setMinimumSize(20, 20);
+    const int width = std::max(20, badge->sizeHint().width());
+    const int x = in_dock ? 32 : button->minimumWidth() - 60;
+    badge->setGeometry(x, 4, width, 20);
+    badge->raise();
+}
+
+void Home::update_badges() {
+    // Each button carries its own app id, so a badge always lands on its own app.
+    for (QToolButton* tile : grid_tiles()) {
+        const QString id = tile->property("app_id").toString();
+        set_badge(tile, app_count(id), false);
+    }
+    for (QToolButton* b : dock_buttons()) {
+        const QString id = b->property("app_id").toString();
+        set_badge(b, app_count(id), true);
+    }
+}
+
+// ---- entrance ----
+
+void Home::play_entrance() {
+    const QList<QToolButton*> tiles = grid_tiles();
+    if (tiles.isEmpty()) return;
+    if (_entrance) {
+        _entrance->stop();
+        _entrance->deleteLater();
+        _entrance = nullptr;
+    }
+    if (!MotionPrefs::should_animate(QStringLiteral("spring"))) {
+        for (QToolButton* tile : tiles) {
+            TransformEffect* fx = TransformEffect::of(tile);
+            fx->set_opacity(1.0);
+            fx->set_uniform_scale(1.0);
+        }
+        return;
+    }
+    // One animation drives every tile's two tracks from its own start time (pauses would run
+    // on a timer of their own): tile n fades in over 0.12 s and grows from half size over
+    // 0.25 s with an overshoot, both from 0.15 + 0.06 n s.
+    QList<QPointer<QToolButton>> targets;
+    for (QToolButton* tile : tiles) {
+        TransformEffect* fx = TransformEffect::of(tile);
+        fx->set_opacity(0.0);
+        fx->set_uniform_scale(0.5);
+        if (tile->width() > 0) fx->set_pivot(QPointF(tile->width() / 2.0, tile->height() / 2.0));
+        targets << tile;
+    }
+    const int count = int(targets.size());
+    const int total = ENTRANCE_DELAY_MS + ENTRANCE_STEP_MS * (count - 1) + ENTRANCE_SCALE_MS;
+    auto* all = new QVariantAnimation(this);
+    all->setObjectName(QStringLiteral("HomeEntrance"));
+    all->setDuration(total);
+    all->setStartValue(0);
+    all->setEndValue(total);
+    connect(all, &QVariantAnimation::valueChanged, this, [targets](const QVariant& value) {
+        const int now = value.toInt();
+        static const QEasingCurve fade_curve(QEasingCurve::OutQuad);
+        static const QEasingCurve scale_curve(QEasingCurve::OutBack);
+        for (int n = 0; n < targets.size(); ++n) {
+            QToolButton* tile = targets[n];
+            if (!tile) continue;
+            const int local = now - (ENTRANCE_DELAY_MS + ENTRANCE_STEP_MS * n);
+            const double fade = std::clamp(double(local) / ENTRANCE_FADE_MS, 0.0, 1.0);
+            const double grow = std::clamp(double(local) / ENTRANCE_SCALE_MS, 0.0, 1.0);
+            TransformEffect* fx = TransformEffect::of(tile);
+            fx->set_opacity(fade_curve.valueForProgress(fade));
+            fx->set_uniform_scale(0.5 + 0.5 * scale_curve.valueForProgress(grow));
+        }
+    });
+    _entrance = all;
+    all->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,0 +1,349 @@
+#include "lockhome_support.h"
+
+#include "core/update_checker.h"
+#include "platform/widgets/transform_effect.h"
+#include "ui/cover_picture.h"
+#include "ui/external_links.h"
+#include "ui/phone_theme_util.h"
+#include "platform/widgets/style_sheet.h"
+#include "platform/widgets/color_rect.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractAnimation>
+#include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+
+namespace {
+
+using namespace lockhome;
+using State = PhoneShell::ShellState;
+
+class LockTest : public ::testing::Test {
+protected:
+    LockTest() : h(QSize(420, 860), false, write_content) {}
+    void SetUp() override {
+        h.boot();
+        lock = lock_of(h);
+        ASSERT_NE(lock, nullptr);
+    }
+    ShellHarness h;
+    LockScreen* lock = nullptr;
+};
+
+TEST_F(LockTest, WithNothingToShowTheListHoldsOnlyTheEmptyLabel) {
+    EXPECT_EQ(lock->objectName(), "LockScreen");
+    EXPECT_EQ(label_text(lock, "SectionTitle"), "Notificaciones");
+    EXPECT_EQ(label_text(lock, "Hint"), "Desliza hacia arriba para desbloquear");
+    EXPECT_EQ(lock->clock_label()->text(), "08:00");
+    EXPECT_TRUE(cards(lock).isEmpty());
+    EXPECT_EQ(lock->list()->findChild<QWidget*>("UpdateCard"), nullptr);
+    auto* empty = lock->list()->findChild<QLabel*>("EmptyLabel");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), "lockscreen.no_notifications");  // no fallback text
+    EXPECT_DOUBLE_EQ(TransformEffect::find(empty)->opacity(), 0.4);
+    // No wallpaper: the veil is the opaque deepest background.
+    EXPECT_FALSE(lock->wallpaper()->isVisibleTo(lock));
+    EXPECT_EQ(lock->veil()->color(), PhoneThemeUtil::COLOR_BG_DEEP);
+}
+
+TEST_F(LockTest, OneCardPerChatCharacterAndPerAppInTheOrderTheyArrived) {
+    notify("messaging", "chat_a", "vivav", "Vivav", "hola", "09:05");
+    notify("email", "mail_1", "boss", "Factura", "Su factura\nDetalles abajo", "09:10");
+    notify("messaging", "chat_b", "vivav", "Vivav", "segundo", "10:00");
+    notify("messaging", "chat_c", "vivav", "Vivav", "tercero", "09:30");
+    notify("messaging", "chat_a", "vivav", "Vivav", "otra vez", "09:40");  // same chat: refreshed, not counted
+    notify("messaging", "chat_z", "zozeda", "Zozeda", "hey", "09:50");
+    const QList<QPushButton*> list = cards(lock);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0]->property("character_id").toString(), "vivav");
+    EXPECT_EQ(label_text(list[0], "Title"), "Vivav");
+    EXPECT_EQ(label_text(list[0], "Body"), "3 mensajes nuevos");
+    EXPECT_EQ(list[1]->property("app_id").toString(), "email");
+    EXPECT_EQ(label_text(list[1], "Title"), "Factura");
+    EXPECT_EQ(label_text(list[1], "Body"), "Su factura");
+    EXPECT_EQ(label_text(list[2], "Body"), "hey");
+    EXPECT_EQ(lock->list()->findChild<QLabel*>("EmptyLabel"), nullptr);
+    EXPECT_GE(list[0]->minimumHeight(), 56);
+
+    // Icons: the avatar in a round box, the app icon in a square one, none without a file.
+    auto* avatar_box = list[0]->findChild<QWidget*>("IconBox");
+    ASSERT_NE(avatar_box, nullptr);
+    EXPECT_EQ(avatar_box->size(), QSize(40, 40));
+    EXPECT_EQ(avatar_box->findChild<CoverPicture*>()->pixmap().toImage().pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(StyleSheet::box(avatar_box, ControlLook::NORMAL)->radius_top_left, 20);
+    auto* mail_box = list[1]->findChild<QWidget*>("IconBox");
+    ASSERT_NE(mail_box, nullptr);
+    EXPECT_EQ(StyleSheet::box(mail_box, ControlLook::NORMAL)->radius_top_left, 4);
+    // zozeda has no avatar: a messaging group with a character shows the messaging app icon.
+    auto* plain = list[2]->findChild<QWidget*>("IconBox");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->findChild<CoverPicture*>()->pixmap().toImage().pixelColor(2, 2), QColor(Qt::green));
+
+    // A tap carries the group's latest record by the clock: chat_b at 10:00.
+    json::object tapped;
+    QObject::connect(lock, &LockScreen::notification_tapped, [&tapped](const json::object& r) { tapped = r; });
+    list[0]->click();
+    EXPECT_EQ(rec::text(tapped, "dialogue_id"), "chat_b");
+
+    notifications()->clear_all();
+    EXPECT_TRUE(cards(lock).isEmpty());
+    EXPECT_NE(lock->list()->findChild<QLabel*>("EmptyLabel"), nullptr);
+}
+
+TEST(LockCardBody, FirstLineCutAtSixtyTwoCharacters) {
+    const QString a62(62, QChar(u'a'));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // one code point, two UTF-16 units
+    struct Case {
+        QString body;
+        QString shown;
+    };
+    const Case cases[] = {
+        {a62, a62},
+        {a62 + "b", a62 + "..."},
+        {"  first line  \nsecond line", "first line"},
+        {emoji.repeated(62), emoji.repeated(62)},
+        {emoji.repeated(63), emoji.repeated(62) + "..."},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LockScreen::first_line_cut(c.body), c.shown) << qPrintable(c.body);
+}
+
+TEST_F(LockTest, SwipeUpUnlocksBeyondFiftyPixelsAndSlidesBackOtherwise) {
+    auto unlocked = count_signal(lock, &LockScreen::unlocked);
+    const QPoint start(200, 600);
+    drag_up(lock, start, 4, false);
+    EXPECT_EQ(lock->y(), 0);  // within the dead zone
+    mouse_at(lock, QEvent::MouseButtonRelease, lock->mapToGlobal(start - QPoint(0, 4)));
+
+    drag_up(lock, start, 40, false);
+    EXPECT_EQ(lock->y(), -40);
+    mouse_at(lock, QEvent::MouseButtonRelease, lock->mapToGlobal(start));  // where the pointer is
+    EXPECT_EQ(*unlocked, 0);
+    h.advance(100);
+    EXPECT_LT(lock->y(), 0);
+    EXPECT_GT(lock->y(), -40);
+    h.advance(120);
+    EXPECT_EQ(lock->y(), 0);
+    EXPECT_EQ(h.shell()->state(), State::LOCKED);
+    EXPECT_TRUE(Engine::game_state()->get_variable(LockScreen::UNLOCKED_KEY).is_null());
+
+    drag_up(lock, start, 51);
+    EXPECT_EQ(*unlocked, 1);
+    EXPECT_EQ(h.shell()->state(), State::HOME);
+    EXPECT_EQ(Engine::game_state()->get_variable(LockScreen::UNLOCKED_KEY), json::value(true));
+    h.advance(400);
+    EXPECT_FALSE(lock->isVisible());
+    // Hidden, it takes no more input.
+    drag_up(lock, start, 80);
+    EXPECT_EQ(*unlocked, 1);
+}
+
+TEST_F(LockTest, SpaceUnlocksOnEveryKeyEventButTheShellActsOnce) {
+    auto unlocked = count_signal(lock, &LockScreen::unlocked);
+    auto states = count_signal(h.shell(), &PhoneShell::state_changed_to);
+    h.press_key(Qt::Key_Space);
+    h.press_key(Qt::Key_Space, true);
+    h.press_key(Qt::Key_Space, true);
+    EXPECT_EQ(*unlocked, 3);
+    EXPECT_EQ(*states, 1);
+    EXPECT_EQ(h.shell()->state(), State::HOME);
+    h.press_key(Qt::Key_A);
+    EXPECT_EQ(*unlocked, 3);
+}
+
+TEST_F(LockTest, ADragStartedOnACardMovesTheScreenWithoutTappingTheCard) {
+    notify("email", "mail_1", "", "Factura", "Hola");
+    QPushButton* card = cards(lock).value(0);
+    ASSERT_NE(card, nullptr);
+    int taps = 0;
+    QObject::connect(lock, &LockScreen::notification_tapped, [&taps] { ++taps; });
+    const QPoint on_card(card->width() / 2, card->height() / 2);
+    drag_up(card, on_card, 30, false);
+    EXPECT_EQ(lock->y(), -30);
+    EXPECT_FALSE(card->isDown());
+    mouse_at(card, QEvent::MouseButtonRelease, card->mapToGlobal(on_card));
+    EXPECT_EQ(taps, 0);
+    h.advance(250);
+    // A plain press and release on the card is a tap (and no drag).
+    mouse_at(card, QEvent::MouseButtonPress, card->mapToGlobal(on_card));
+    mouse_at(card, QEvent::MouseButtonRelease, card->mapToGlobal(on_card));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(lock->y(), 0);
+}
+
+// ---- the update card ----
+
+class UpdateCardTest : public LockTest {
+protected:
+    void SetUp() override {
+        LockTest::SetUp();
+        Engine::project_settings()->set(UpdateChecker::VERSION_SETTING, QStringLiteral("1.0"));
+        ExternalLinks::set_opener([this](const QUrl& url) {
+            opened << url.toString();
+            return true;
+        });
+    }
+    void TearDown() override { ExternalLinks::set_opener(nullptr); }
+    void offer(const char* manifest) { Engine::update_checker()->evaluate_manifest(rec::parse_object(manifest)); }
+    QWidget* card() const { return lock->list()->findChild<QWidget*>("UpdateCard"); }
+    QStringList body_texts() const {
+        QStringList out;
+        auto* body = card()->findChild<QWidget*>("Body");
+        for (QLabel* l : body->findChildren<QLabel*>()) {
+            if (!l->objectName().isEmpty()) out << l->objectName() + ":" + l->text();
+        }
+        for (QPushButton* b : body->findChildren<QPushButton*>()) {
+            if (!b->objectName().isEmpty()) out << b->objectName() + ":" + b->text();
+        }
+        return out;
+    }
+    void toggle() {
+        card()->findChild<QPushButton*>("ToggleOverlay")->click();
+        h.advance(400);
+        h.flush();
+    }
+    QStringList opened;
+};
+
+TEST_F(UpdateCardTest, PublicCardCollapsedThenExpandedWithoutEarlySections) {
+    offer(R"({"latest_public": "1.2", "url_public": "https://example.org/dl", "url_patreon": "javascript:alert",
+              "public_notes": "Fixes\n<b>not bold</b>"})");
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(lock->list()->layout()->itemAt(0)->widget(), card());  // first in the list
+    EXPECT_EQ(label_text(card(), "Title"), "Nueva versión");
+    EXPECT_EQ(label_text(card(), "Chevron"), "▼");
+    EXPECT_EQ(body_texts(), QStringList{"Subtitle:Versión 1.2 disponible"});
+    EXPECT_NE(lock->list()->findChild<QLabel*>("EmptyLabel"), nullptr);  // no notifications yet
+
+    toggle();
+    EXPECT_TRUE(lock->is_update_expanded());
+    EXPECT_EQ(label_text(card(), "Chevron"), "▲");
+    EXPECT_EQ(body_texts(), (QStringList{"SectionLabel:update_check.section_public", "Bullet:• V1.2",
+                                         "SectionLabel:update_check.section_changes", "Bullet:• Fixes",
+                                         "Bullet:• <b>not bold</b>", "DownloadBtn:Descargar 1.2", "PatreonBtn:Patreon"}));
+    EXPECT_EQ(card()->findChild<QLabel*>("Bullet")->textFormat(), Qt::PlainText);
+    card()->findChild<QPushButton*>("DownloadBtn")->click();
+    card()->findChild<QPushButton*>("PatreonBtn")->click();  // not http(s): refused
+    EXPECT_EQ(opened, QStringList{"https://example.org/dl"});
+
+    toggle();
+    EXPECT_EQ(body_texts(), QStringList{"Subtitle:Versión 1.2 disponible"});
+}
+
+TEST_F(UpdateCardTest, PublicCardWithANewerEarlyVersionShowsTheEarlySections) {
+    offer(R"({"latest_public": "1.2", "latest_patreon": "1.3", "public_notes": "a", "patreon_notes": "b\n"})");
+    toggle();
+    EXPECT_EQ(body_texts(), (QStringList{"SectionLabel:update_check.section_public", "Bullet:• V1.2",
+                                         "SectionLabel:update_check.section_patreon", "Bullet:• V1.3",
+                                         "SectionLabel:update_check.section_changes", "Bullet:• a",
+                                         "SectionLabel:update_check.section_early", "Bullet:• Prueba 1.3", "Bullet:• b",
+                                         "Bullet:• ", "DownloadBtn:Descargar 1.2", "PatreonBtn:Patreon"}));
+    card()->findChild<QPushButton*>("PatreonBtn")->click();  // empty link: nothing
+    EXPECT_TRUE(opened.isEmpty());
+    // Rebuilt for another reason while expanded: still expanded.
+    notify("email", "m", "", "Mail", "x");
+    EXPECT_EQ(body_texts().size(), 12);
+}
+
+TEST_F(UpdateCardTest, EarlyCardShowsOnlyItsNotesAndToggleFlipsTheChevron) {
+    offer(R"({"latest_public": "1.0", "latest_patreon": "1.1", "url_public": "https://a.example", "patreon_notes": ""})");
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(label_text(card(), "Title"), "Acceso anticipado 1.1");
+    EXPECT_EQ(body_texts(), QStringList{"Bullet:• "});
+    toggle();
+    EXPECT_EQ(label_text(card(), "Chevron"), "▲");
+    EXPECT_EQ(body_texts(), QStringList{"Bullet:• "});
+    EXPECT_EQ(card()->findChild<QPushButton*>("DownloadBtn"), nullptr);
+}
+
+TEST_F(UpdateCardTest, DismissRemovesTheCardUntilAnotherVersionArrives) {
+    offer(R"({"latest_public": "1.2"})");
+    toggle();
+    card()->findChild<QPushButton*>("DismissBtn")->click();
+    h.flush();
+    EXPECT_EQ(card(), nullptr);
+    EXPECT_FALSE(lock->is_update_expanded());
+    EXPECT_TRUE(Engine::update_checker()->get_version_info().is_empty());
+    offer(R"({"latest_public": "1.2"})");  // dismissed in this run
+    EXPECT_EQ(card(), nullptr);
+    offer(R"({"latest_public": "1.3"})");
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(label_text(card(), "Chevron"), "▼");
+}
+
+TEST_F(UpdateCardTest, TheDismissButtonTakesItsOwnPressOverTheToggleOverlay) {
+    offer(R"({"latest_public": "1.2"})");
+    h.advance(32);
+    QCoreApplication::processEvents();
+    QWidget* c = card();
+    auto* dismiss = c->findChild<QPushButton*>("DismissBtn");
+    auto* overlay = c->findChild<QPushButton*>("ToggleOverlay");
+    EXPECT_EQ(overlay->geometry(), c->rect());
+    const QPoint on_dismiss = dismiss->mapTo(c, dismiss->rect().center());
+    EXPECT_EQ(c->childAt(on_dismiss), dismiss);
+    auto* title = c->findChild<QLabel*>("Title");
+    EXPECT_EQ(c->childAt(title->mapTo(c, title->rect().center())), overlay);
+}
+
+TEST_F(UpdateCardTest, CollapsingShrinksTheCardOverAFifthOfASecond) {
+    offer(R"({"latest_public": "1.2", "public_notes": "one\ntwo\nthree\nfour"})");
+    toggle();
+    const int expanded = card()->height();
+    card()->findChild<QPushButton*>("ToggleOverlay")->click();
+    h.advance(16);  // the frame the target is taken in
+    h.advance(60);
+    QCoreApplication::processEvents();
+    const int part_way = card()->minimumHeight();
+    h.advance(300);
+    QCoreApplication::processEvents();
+    const int collapsed = card()->minimumHeight();
+    EXPECT_LT(collapsed, part_way);
+    EXPECT_LE(part_way, expanded);
+}
+
+TEST(UpdateCardEarly, InformationHeldBeforeTheLockScreenExistsShowsAtOnce) {
+    ShellHarness h(QSize(420, 860), false, write_content);
+    Engine::project_settings()->set(UpdateChecker::VERSION_SETTING, QStringLiteral("1.0"));
+    Engine::update_checker()->evaluate_manifest(rec::parse_object(R"({"latest_public": "2.0"})"));
+    h.boot();
+    EXPECT_NE(lock_of(h)->list()->findChild<QWidget*>("UpdateCard"), nullptr);
+}
+
+TEST(UpdateCardEarly, TheCheckerAsksOnceTheShellHasBooted) {
+    ShellHarness h(QSize(420, 860), false, [](const TestRoots& roots) {
+        write_content(roots);
+        roots.write_packaged("project.ini", "[update_check]\nurl=http://127.0.0.1:9/manifest.json\n");
+    });
+    UpdateChecker* checker = Engine::update_checker();
+    EXPECT_EQ(checker->url(), "http://127.0.0.1:9/manifest.json");
+    h.advance(16);
+    EXPECT_TRUE(checker->is_subscribed());  // the shell exists (in the group phone_shell)
+    EXPECT_FALSE(checker->is_checking());
+    h.boot();
+    EXPECT_TRUE(checker->is_checking());
+}
+
+TEST_F(LockTest, HintPulsesOnlyWithFadeAnimations) {
+    ASSERT_NE(lock->hint_animation(), nullptr);
+    EXPECT_EQ(lock->hint_animation()->state(), QAbstractAnimation::Running);
+    double low = 1.0;
+    double high = 0.0;
+    for (int t = 0; t < 2100; t += 20) {
+        h.advance(20);
+        const double o = TransformEffect::find(lock->hint_label())->opacity();
+        low = std::min(low, o);
+        high = std::max(high, o);
+    }
+    EXPECT_NEAR(low, 0.25, 0.02);
+    EXPECT_NEAR(high, 0.7, 0.02);
+
+    ShellHarness still(QSize(420, 860), false, write_content);
+    still.set_motion("fade", false);
+    still.boot();
+    EXPECT_EQ(lock_of(still)->hint_animation(), nullptr);
+    EXPECT_DOUBLE_EQ(TransformEffect::find(lock_of(still)->hint_label())->opacity(), 0.45);
+}
+
+}  // namespace
