@@ -4,6 +4,8 @@
 #include "apps/messaging/round_avatar.h"
 #include "platform/widgets/picture_box.h"
 #include "ui/bubble_color_modal.h"
+#include "ui/media_inspector.h"
+#include "ui/external_links.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +110,13 @@ TEST_F(RowsTest, NarrationBlock) {
     EXPECT_EQ(row->findChildren<QLabel*>(QStringLiteral("BlockText")).size(), 1);
 
     QList<QUrl> opened;
-    view->set_link_opener([&](const QUrl& url) { opened << url; });
+    struct Restore {
+        ~Restore() { ExternalLinks::set_opener(nullptr); }
+    } restore;
+    ExternalLinks::set_opener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
     auto* link = row->findChild<QPushButton*>(QStringLiteral("LinkButton"));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), QStringLiteral("Abrir"));
@@ -129,6 +137,30 @@ TEST_F(RowsTest, NarrationBlock) {
     EXPECT_EQ(panel->minimumSize(), QSize(200, 120));
     QWidget* nothing = view->add_narration_block("n4", node(R"({"text": "x"})"));
     EXPECT_EQ(nothing->findChild<QWidget*>(QStringLiteral("MediaPlaceholder")), nullptr);
+}
+
+TEST_F(RowsTest, PictureTapOpensTheViewerAndIsNoChatTap) {
+    open_plain();
+    picture(QStringLiteral("media/roof.png"), 300, 200);
+    QWidget* row = view->add_narration_block("n1", node(R"({"media_path": "res://assets/media/roof.png"})"));
+    auto* picture_box = row->findChild<PictureBox*>(QStringLiteral("NarrationPicture"));
+    ASSERT_NE(picture_box, nullptr);
+    view->toggle_pause();
+    press(picture_box, QPoint(10, 10));
+    release(picture_box, QPoint(10, 10));
+    flush();
+    auto* viewer = qobject_cast<MediaInspector*>(MediaInspector::active());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->media_ref(), QStringLiteral("res://assets/media/roof.png"));
+    EXPECT_EQ(viewer->source_app(), QStringLiteral("messaging"));
+    EXPECT_TRUE(view->is_paused()) << "the tap went to the picture, not to the conversation";
+    MediaInspector::_dismiss_active();
+    flush();
+    press(picture_box, QPoint(10, 10));
+    move(picture_box, QPoint(10, 40));
+    release(picture_box, QPoint(10, 40));
+    flush();
+    EXPECT_EQ(MediaInspector::active(), nullptr) << "a drag opens nothing";
 }
 
 TEST_F(RowsTest, NarrationTextIsPlain) {

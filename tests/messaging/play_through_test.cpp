@@ -22,6 +22,7 @@
 #include "support/recording_audio_backend.h"
 #include "support/test_roots.h"
 #include "ui/confirmation_modal.h"
+#include "ui/push_banner.h"
 #include "vn/vn_stage.h"
 #include "vn/vn_widget_stage_host.h"
 
@@ -207,6 +208,11 @@ TEST(MessagingPlayThrough, SampleStoryFromThePhone) {
         EXPECT_TRUE(rec::truthy(gs->get_variable(QStringLiteral("met_vivav"))));
         EXPECT_TRUE(game.rows().contains(QStringLiteral("narration aviso")));
 
+        // The café chat it unlocked is announced by a banner.
+        ASSERT_TRUE(game.until([&] { return game.shell->active_banner() != nullptr; }, 2000));
+        PushBanner* banner = game.shell->active_banner();
+        EXPECT_EQ(rec::text(banner->notification_data(), "dialogue_id"), QStringLiteral("chats/vivav_cafe"));
+
         // Back to the list: one row for Vivav, played.
         game.shell->request_back();
         game.advance(100);
@@ -216,11 +222,10 @@ TEST(MessagingPlayThrough, SampleStoryFromThePhone) {
         EXPECT_EQ(items[0]->dialogue_id(), QStringLiteral("chats/vivav_intro"));
         EXPECT_TRUE(items[0]->badge()->isHidden());
 
-        // The unlocked café chat, opened as its notification opens it.
-        json::object cafe;
-        cafe["dialogue_id"] = "chats/vivav_cafe";
-        game.shell->open_app(QStringLiteral("messaging"), cafe);
-        game.advance(100);
+        // The banner's tap opens the café chat.
+        ASSERT_TRUE(game.shell->active_banner());
+        game.shell->active_banner()->click();
+        game.advance(300);
         ASSERT_EQ(game.chat()->current_dialogue_id(), QStringLiteral("chats/vivav_cafe"));
         ASSERT_TRUE(game.until_replies());
         EXPECT_TRUE(game.rows().contains(QStringLiteral("missed_call llamada")));
@@ -229,10 +234,11 @@ TEST(MessagingPlayThrough, SampleStoryFromThePhone) {
         EXPECT_TRUE(rec::truthy(gs->get_variable(QStringLiteral("dialogue_unlocked:chats/vivav_noche"))));
 
         // The night chat: every row kind, a disabled reply with its hint, a scene.
-        json::object night;
-        night["dialogue_id"] = "chats/vivav_noche";
-        game.shell->open_app(QStringLiteral("messaging"), night);
-        game.advance(100);
+        ASSERT_TRUE(game.until([&] { return game.shell->active_banner() != nullptr; }, 2000));
+        EXPECT_EQ(rec::text(game.shell->active_banner()->notification_data(), "dialogue_id"), QStringLiteral("chats/vivav_noche"));
+        game.shell->active_banner()->click();
+        game.advance(300);
+        ASSERT_EQ(game.chat()->current_dialogue_id(), QStringLiteral("chats/vivav_noche"));
         ASSERT_TRUE(game.until_replies());
         EXPECT_EQ(game.rows(), QStringList({"narration aviso", "missed_call llamada", "msg hola", "msg rafaga#0",
                                             "msg rafaga#1", "msg rafaga#2", "msg rafaga#3"}));

@@ -22,6 +22,7 @@
 #include "platform/widgets/transform_effect.h"
 #include "platform/widgets/wait_animation.h"
 #include "ui/bubble_color_modal.h"
+#include "ui/external_links.h"
 #include "ui/media_bridge.h"
 #include "ui/media_placeholder_util.h"
 #include "ui/motion_prefs.h"
@@ -30,7 +31,6 @@
 #include "ui/ui_icons_util.h"
 #include "ui/ui_text_scale.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -820,17 +820,11 @@ QWidget* ChatView::append_end_label() {
 }
 
 void ChatView::open_link(const QString& address) {
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!ExternalLinks::is_openable(address)) {
         qWarning("CHAT: link not opened, only http and https: %s", qUtf8Printable(address));
         return;
     }
-    if (_link_opener) {
-        _link_opener(url);
-    } else {
-        QDesktopServices::openUrl(url);
-    }
+    ExternalLinks::open(address);
 }
 
 // ---- scrolling ----
@@ -857,8 +851,7 @@ void ChatView::scroll_to_bottom_if_following() {
 
 void ChatView::on_gesture_tapped(QWidget* target) {
     if (target && target->property(ChatBubble::PICTURE_PROPERTY).toBool()) {
-        // Pictures of bubbles open their viewer themselves; those of the other rows here.
-        if (qobject_cast<ChatBubble*>(target->parentWidget() ? target->parentWidget()->parentWidget() : nullptr)) return;
+        // A bubble's picture opens its viewer itself; those of the other rows open here.
         if (target->objectName() == QLatin1String("MediaTexture")) return;
         MediaBridge::open_viewer(this, target->property("media_ref").toString(),
                                  target->property("media_caption").toString(), QStringLiteral("messaging"));

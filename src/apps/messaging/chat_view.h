@@ -17,7 +17,6 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSequentialAnimationGroup;
-class QUrl;
 class QVBoxLayout;
 class RevealLabel;
 class RoundAvatar;
@@ -139,8 +138,7 @@ public:
     QWidget* avatar_area() const { return _avatar_area; }
     GestureFilter* gestures() const { return _gestures; }
 
-    // Where narration links go (the system browser by default); only http and https open.
-    void set_link_opener(std::function<void(const QUrl&)> opener) { _link_opener = std::move(opener); }
+    // Opens a narration link in the system browser; only http and https addresses open.
     void open_link(const QString& address);
 
     // Opens the bubble colour picker for the contact (the header avatar's press).
@@ -291,5 +289,4 @@ private:
     QPointer<ChatBubble> _hint_bubble;
     QPointer<QWidget> _hint_label;
     QPointer<ConfirmationModal> _confirm;
-    std::function<void(const QUrl&)> _link_opener;
 };
