@@ -1,0 +1,325 @@
+#include "apps/messaging/chat_bubble.h"
+
+#include "apps/messaging/round_avatar.h"
+#include "content/asset_content.h"
+#include "core/engine.h"
+#include "core/i18n.h"
+#include "platform/widgets/color_util.h"
+#include "platform/widgets/deferred_free.h"
+#include "platform/widgets/gesture_filter.h"
+#include "platform/widgets/picture_box.h"
+#include "platform/widgets/style_sheet.h"
+#include "platform/widgets/transform_effect.h"
+#include "ui/media_bridge.h"
+#include "ui/media_placeholder_util.h"
+#include "ui/motion_prefs.h"
+#include "ui/phone_theme_util.h"
+#include "ui/ui_text_scale.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using S = ControlLook::State;
+
+namespace {
+
+void set_font_px(QWidget* w, int px) {
+    QFont f = w->font();
+    f.setPixelSize(px);
+    w->setFont(f);
+}
+
+QLabel* make_label(QWidget* parent, const QString& name, int px) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    set_font_px(label, px);
+    return label;
+}
+
+bool valid_colour(const QString& text, QColor* out) { return !text.trimmed().isEmpty() && ColorUtil::try_parse(text.trimmed(), out); }
+
+QPropertyAnimation* tween(QObject* target, const char* property, const QVariant& from, const QVariant& to, double seconds,
+                          QEasingCurve::Type ease, QObject* parent) {
+    auto* a = new QPropertyAnimation(target, property, parent);
+    a->setStartValue(from);
+    a->setEndValue(to);
+    a->setDuration(std::max(1, int(std::lround(seconds * 1000.0))));
+    a->setEasingCurve(ease);
+    return a;
+}
+
+}  // namespace
+
+QColor ChatBubble::player_blue() { return ColorUtil::rgb(0.15, 0.45, 0.85); }
+QColor ChatBubble::other_slate() { return ColorUtil::rgb(0.2, 0.2, 0.25); }
+
+ChatBubble::ChatBubble(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ChatBubble"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 3, 10, 3);
+    row->setSpacing(8);
+
+    _left_spacer = new QWidget(this);
+    _left_spacer->setObjectName(QStringLiteral("LeftSpacer"));
+    _left_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    _left_spacer->setMinimumWidth(0);
+    row->addWidget(_left_spacer);
+
+    _avatar = new RoundAvatar(this, AVATAR_SIDE);
+    _avatar->setObjectName(QStringLiteral("AvatarWrap"));
+    _avatar->set_mask_radius(AVATAR_RADIUS);
+    _avatar->hide();
+    row->addWidget(_avatar, 0, Qt::AlignTop);
+
+    _column = new QWidget(this);
+    _column->setObjectName(QStringLiteral("Bubble"));
+    _column_layout = new QVBoxLayout(_column);
+    _column_layout->setContentsMargins(0, 0, 0, 0);
+    _column_layout->setSpacing(2);
+    row->addWidget(_column, 0);
+
+    _sender_label = make_label(_column, QStringLiteral("SenderLabel"), 11);
+    StyleSheet::apply(_sender_label, ControlLook().text(S::NORMAL, PhoneThemeUtil::COLOR_TEXT_SECONDARY));
+    _sender_label->hide();
+    _column_layout->addWidget(_sender_label);
+
+    _panel = new QWidget(_column);
+    _panel->setObjectName(QStringLiteral("Panel"));
+    _panel->setAttribute(Qt::WA_StyledBackground, true);
+    _panel->setMaximumWidth(MAX_PANEL_WIDTH + 40);
+    _inner = new QVBoxLayout(_panel);
+    _inner->setContentsMargins(12, 8, 12, 6);
+    _inner->setSpacing(4);
+    _column_layout->addWidget(_panel);
+
+    _message = make_label(_panel, QStringLiteral("MessageText"), 15);
+    _message->setWordWrap(true);
+    _inner->addWidget(_message);
+
+    _picture = new PictureBox(_panel);
+    _picture->setObjectName(QStringLiteral("MediaTexture"));
+    _picture->setProperty(PICTURE_PROPERTY, true);
+    _picture->setMinimumSize(200, 140);
+    _picture->setMaximumHeight(240);
+    _picture->hide();
+    _inner->addWidget(_picture);
+
+    _time = make_label(_panel, QStringLiteral("TimeLabel"), 10);
+    _time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StyleSheet::apply(_time, ControlLook().text(S::NORMAL, ColorUtil::rgb(1.0, 1.0, 1.0, 0.55)));
+    _time->hide();
+    _inner->addWidget(_time);
+
+    _right_spacer = new QWidget(this);
+    _right_spacer->setObjectName(QStringLiteral("RightSpacer"));
+    _right_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    _right_spacer->setMinimumWidth(0);
+    row->addWidget(_right_spacer);
+}
+
+ChatBubble::~ChatBubble() = default;
+
+void ChatBubble::use_gestures(GestureFilter* filter) {
+    if (!filter || filter == _gestures) return;
+    _gestures = filter;
+    connect(filter, &GestureFilter::tapped, this, &ChatBubble::on_tapped);
+    connect(filter, &GestureFilter::long_pressed, this, [this](QWidget* target, const QPoint&) { on_long_pressed(target); });
+    GestureFilter::Options hold;
+    hold.tap_distance = int(TAP_DRAG_THRESHOLD);
+    hold.long_press_ms = LONG_PRESS_MS;
+    filter->watch(this, hold);
+    if (_picture->isVisible() || !_picture->pixmap().isNull()) {
+        GestureFilter::Options tap = hold;
+        tap.long_press_ms = 0;
+        filter->watch(_picture, tap);
+    }
+}
+
+GestureFilter* ChatBubble::gestures() {
+    if (!_gestures) use_gestures(GestureFilter::of(this));
+    return _gestures;
+}
+
+QString ChatBubble::node_id() const { return property("node_id").toString(); }
+
+int ChatBubble::group_index() const {
+    const QVariant v = property("group_index");
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void ChatBubble::setup(const QString& sender, const QString& text, const QString& media, bool is_player,
+                       const QString& text_color, const QString& timestamp, const QString& avatar_ref,
+                       const QString& bubble_color, const QString& bubble_text_color) {
+    _sender = sender;
+    _text = text;
+    _media = media;
+    _is_player = is_player;
+    _text_color_arg = text_color;
+    gestures();
+
+    // Side.
+    _left_spacer->setVisible(is_player);
+    _right_spacer->setVisible(!is_player);
+
+    // Avatar.
+    QPixmap avatar;
+    if (!is_player && !avatar_ref.trimmed().isEmpty()) {
+        const QImage image = AssetContent::load_texture(avatar_ref.trimmed());
+        if (!image.isNull()) avatar = QPixmap::fromImage(image);
+    }
+    _avatar->set_pixmap(avatar);
+    _avatar->setVisible(!avatar.isNull());
+
+    apply_panel(bubble_color);
+
+    // Sender label.
+    const bool show_sender = !is_player && !sender.isEmpty() && sender != QLatin1String("player");
+    if (show_sender) _sender_label->setText(sender.left(1).toUpper() + sender.mid(1));
+    _sender_label->setVisible(show_sender);
+
+    _message->setText(text);
+    _message->setVisible(!text.isEmpty() || media.isEmpty());
+    apply_text_color(bubble_text_color);
+
+    // Width by characters (code points), enlarged with large text.
+    const double f = UiTextScale::factor();
+    const int n = int(text.toUcs4().size());
+    const int min_w = int(std::lround(std::min<double>(MAX_PANEL_WIDTH, std::max<double>(MIN_PANEL_WIDTH, n * PX_PER_CHARACTER * f))));
+    _panel->setMinimumWidth(min_w);
+    _panel->setMaximumWidth(std::max(min_w, int(std::lround(MAX_PANEL_WIDTH * std::max(1.0, f)))));
+
+    _time->setText(timestamp);
+    _time->setVisible(!timestamp.isEmpty());
+
+    show_media();
+    UiTextScale::apply_to(this);
+    _set_up = true;
+}
+
+void ChatBubble::apply_panel(const QString& bubble_color) {
+    QColor c;
+    if (!valid_colour(bubble_color, &c)) c = _is_player ? player_blue() : other_slate();
+    _panel_color = c;
+    StyleBox box = StyleBox::of(c);
+    box.set_radius_all(RADIUS);
+    if (_is_player) box.radius_bottom_right = PLAYER_TAIL_RADIUS;
+    box.set_margins_all(0);
+    StyleSheet::set_panel(_panel, box);
+}
+
+void ChatBubble::apply_text_color(const QString& bubble_text_color) {
+    QColor c;
+    if (!valid_colour(bubble_text_color, &c) && !valid_colour(_text_color_arg, &c)) c = PhoneThemeUtil::COLOR_TEXT;
+    _message_color = c;
+    StyleSheet::apply(_message, ControlLook().text(S::NORMAL, c));
+}
+
+void ChatBubble::set_bubble_colors(const QString& bubble_color, const QString& bubble_text_color) {
+    if (!_set_up) return;
+    apply_panel(bubble_color);
+    apply_text_color(bubble_text_color);
+}
+
+void ChatBubble::show_media() {
+    if (_audio_row) {
+        DeferredFree::free_later(_audio_row);
+        _audio_row = nullptr;
+    }
+    _picture->hide();
+    _picture->set_pixmap(QPixmap());
+    if (auto* old = _panel->findChild<QWidget*>(QString::fromLatin1(MediaPlaceholderUtil::PANEL_NAME),
+                                                Qt::FindDirectChildrenOnly)) {
+        old->hide();
+    }
+    if (_media.isEmpty()) return;
+
+    if (AssetContent::is_audio(_media)) {
+        QWidget* row = MediaBridge::create_audio_row(_panel, _media);
+        row->setObjectName(QStringLiteral("InlineAudioPlayer"));
+        _inner->removeWidget(row);
+        _inner->insertWidget(_inner->indexOf(_picture), row);
+        _audio_row = row;
+        return;
+    }
+    if (AssetContent::is_image(_media)) {
+        const QImage image = AssetContent::load_texture(_media);
+        if (!image.isNull()) {
+            _picture->set_pixmap(QPixmap::fromImage(image));
+            _picture->show();
+            GestureFilter::Options tap;
+            tap.tap_distance = int(TAP_DRAG_THRESHOLD);
+            tap.long_press_ms = 0;
+            gestures()->watch(_picture, tap);
+            return;
+        }
+    }
+    // A picture that does not load, a video, or a kind the bubble cannot show.
+    MediaPlaceholderUtil::add_to(_panel, true)->show();
+}
+
+void ChatBubble::on_tapped(QWidget* target) {
+    if (target != _picture || !_picture->isVisible() || _picture->pixmap().isNull()) return;
+    MediaBridge::open_viewer(this, _media, QString(), QStringLiteral("messaging"));
+}
+
+void ChatBubble::on_long_pressed(QWidget* target) {
+    if (target != this) return;
+    const QString id = node_id();
+    if (id.isEmpty()) return;
+    emit long_pressed(id, group_index());
+}
+
+void ChatBubble::play_entrance(double pacing) {
+    TransformEffect* fx = TransformEffect::of(this);
+    fx->set_pivot(QPointF(0.0, 0.0));
+    if (_entrance) {
+        _entrance->stop();
+        _entrance->deleteLater();
+        _entrance = nullptr;
+    }
+    if (!MotionPrefs::should_animate(QStringLiteral("fade"))) {
+        fx->set_scale(QPointF(1.0, 1.0));
+        fx->set_opacity(1.0);
+        return;
+    }
+    const double k = std::clamp(pacing, 0.25, 1.0);
+    auto* group = new QParallelAnimationGroup(this);
+    fx->set_opacity(0.0);
+    if (_is_player) {
+        fx->set_scale(QPointF(0.8, 0.8));
+        group->addAnimation(tween(fx, "scale", QPointF(0.8, 0.8), QPointF(1.0, 1.0), 0.25 * k, QEasingCurve::OutBack, group));
+        group->addAnimation(tween(fx, "opacity", 0.0, 1.0, 0.2 * k, QEasingCurve::OutSine, group));
+    } else {
+        fx->set_scale(QPointF(1.0, 1.5));
+        group->addAnimation(tween(fx, "opacity", 0.0, 1.0, 0.3 * k, QEasingCurve::OutCirc, group));
+        group->addAnimation(tween(fx, "scale", QPointF(1.0, 1.5), QPointF(1.0, 1.0), 0.3 * k, QEasingCurve::OutCirc, group));
+    }
+    _entrance = group;
+    group->start(QAbstractAnimation::KeepWhenStopped);
+}
+
+void ChatBubble::set_rewind_tap_hint(bool active) {
+    if (active) {
+        if (!_hint) {
+            _hint = make_label(_column, QStringLiteral("RewindTapHint"), 11);
+            _hint->setAlignment(Qt::AlignCenter);
+            _hint->setWordWrap(true);
+            StyleSheet::apply(_hint, ControlLook().text(S::NORMAL, ColorUtil::rgb(0.75, 0.85, 1.0, 0.9)));
+            _column_layout->addWidget(_hint);
+            UiTextScale::apply_to(_hint);
+        }
+        I18n* i18n = Engine::i18n();
+        _hint->setText(i18n ? i18n->t(QStringLiteral("messaging.rewind_tap_hint")) : QStringLiteral("messaging.rewind_tap_hint"));
+        _hint->show();
+    } else if (_hint) {
+        _hint->hide();
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class GestureFilter;
+class PictureBox;
+class QLabel;
+#include <QParallelAnimationGroup>
+class QVBoxLayout;
+class RoundAvatar;
+
+// One chat message: on the right for the player, on the left for everybody else, with an
+// optional avatar, sender label, time label and one media item (picture or sound). It draws
+// what it is given, opens its picture in the shared media viewer on a tap, and reports a long
+// press with the dialogue node it stands for.
+//
+// Marks set by the owner after setup, as dynamic properties: "node_id" (text; "" or absent
+// outside a dialogue), "group_index" (integer; absent means -1) and "is_in_person" (bool).
+//
+// Gestures: by default the bubble watches itself with a gesture filter of its own. A screen
+// that already runs one filter over its scroll area hands it over with use_gestures() before
+// setup, so that one filter serves the taps and long presses of every row.
+class ChatBubble : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double TAP_DRAG_THRESHOLD = 16.0;
+    static constexpr int LONG_PRESS_MS = 500;
+    static constexpr int MIN_PANEL_WIDTH = 120;
+    static constexpr int MAX_PANEL_WIDTH = 360;
+    static constexpr double PX_PER_CHARACTER = 11.0;
+    static constexpr double AVATAR_RADIUS = 0.44;
+    static constexpr int AVATAR_SIDE = 36;
+    static constexpr int RADIUS = 16;
+    static constexpr int PLAYER_TAIL_RADIUS = 4;
+    // Marks the controls whose taps open the media viewer instead of counting as chat taps.
+    static constexpr const char* PICTURE_PROPERTY = "chat_picture";
+
+    static QColor player_blue();
+    static QColor other_slate();
+
+    explicit ChatBubble(QWidget* parent = nullptr);
+    ~ChatBubble() override;
+
+    void use_gestures(GestureFilter* filter);
+
+    void setup(const QString& sender, const QString& text, const QString& media = {}, bool is_player = false,
+               const QString& text_color = {}, const QString& timestamp = {}, const QString& avatar_ref = {},
+               const QString& bubble_color = {}, const QString& bubble_text_color = {});
+    void set_bubble_colors(const QString& bubble_color = {}, const QString& bubble_text_color = {});
+    void play_entrance(double pacing = 1.0);
+    void set_rewind_tap_hint(bool active);
+
+    bool is_set_up() const { return _set_up; }
+    QString sender() const { return _sender; }
+    QString text_content() const { return _text; }
+    QString media_path() const { return _media; }
+    bool is_player() const { return _is_player; }
+    QString node_id() const;
+    int group_index() const;
+
+    // What is drawn now (tests and the colour refresh read these).
+    QColor panel_color() const { return _panel_color; }
+    QColor message_text_color() const { return _message_color; }
+    QWidget* panel() const { return _panel; }
+    QLabel* message_label() const { return _message; }
+    QLabel* sender_label() const { return _sender_label; }
+    QLabel* time_label() const { return _time; }
+    RoundAvatar* avatar() const { return _avatar; }
+    PictureBox* picture() const { return _picture; }
+    QWidget* audio_row() const { return _audio_row; }
+    QLabel* rewind_hint() const { return _hint; }
+    QParallelAnimationGroup* entrance() const { return _entrance; }
+
+signals:
+    void long_pressed(const QString& node_id, int group_index);
+
+private:
+    GestureFilter* gestures();
+    void apply_panel(const QString& bubble_color);
+    void apply_text_color(const QString& bubble_text_color);
+    void show_media();
+    void on_tapped(QWidget* target);
+    void on_long_pressed(QWidget* target);
+
+    bool _set_up = false;
+    QString _sender;
+    QString _text;
+    QString _media;
+    bool _is_player = false;
+    QString _text_color_arg;
+    QColor _panel_color;
+    QColor _message_color;
+
+    QPointer<GestureFilter> _gestures;
+    QWidget* _left_spacer = nullptr;
+    QWidget* _right_spacer = nullptr;
+    RoundAvatar* _avatar = nullptr;
+    QWidget* _column = nullptr;
+    QVBoxLayout* _column_layout = nullptr;
+    QLabel* _sender_label = nullptr;
+    QWidget* _panel = nullptr;
+    QVBoxLayout* _inner = nullptr;
+    QLabel* _message = nullptr;
+    PictureBox* _picture = nullptr;
+    QLabel* _time = nullptr;
+    QPointer<QWidget> _audio_row;
+    QLabel* _hint = nullptr;
+    QPointer<QParallelAnimationGroup> _entrance;
+};

@@ -1,0 +1,143 @@
+#include "ui/bubble_color_modal.h"
+
+#include "core/engine.h"
+#include "core/game_state.h"
+#include "core/i18n.h"
+#include "platform/widgets/anchors.h"
+#include "platform/widgets/color_util.h"
+#include "platform/widgets/deferred_free.h"
+#include "platform/widgets/style_sheet.h"
+#include "ui/modal_look.h"
+#include "ui/phone_theme_util.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using S = ControlLook::State;
+
+BubbleColorModal::BubbleColorModal(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("BubbleColorModal"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->addStretch(1);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel"));
+    ModalLook::style_panel(panel);
+    auto* panel_layout = new QVBoxLayout(panel);
+    panel_layout->setContentsMargins(0, 0, 0, 0);
+    auto* vbox = new QWidget(panel);
+    vbox->setObjectName(QStringLiteral("VBox"));
+    panel_layout->addWidget(vbox);
+    auto* column = new QVBoxLayout(vbox);
+    column->setContentsMargins(20, 18, 20, 18);
+    column->setSpacing(14);
+
+    _title = new QLabel(vbox);
+    _title->setObjectName(QStringLiteral("Title"));
+    ModalLook::style_label(_title, 16, PhoneThemeUtil::COLOR_TEXT, true);
+    _title->setAlignment(Qt::AlignCenter);
+    _title->setWordWrap(true);
+    column->addWidget(_title);
+
+    _grid_host = new QWidget(vbox);
+    _grid_host->setObjectName(QStringLiteral("SwatchGrid"));
+    _grid = new QGridLayout(_grid_host);
+    _grid->setContentsMargins(0, 0, 0, 0);
+    _grid->setSpacing(10);
+    column->addWidget(_grid_host, 0, Qt::AlignHCenter);
+
+    auto* buttons = new QWidget(vbox);
+    buttons->setObjectName(QStringLiteral("Buttons"));
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 4, 0, 0);
+    row->setSpacing(12);
+    _default = new QPushButton(buttons);
+    _default->setObjectName(QStringLiteral("DefaultBtn"));
+    ModalLook::style_button(_default, false);
+    _cancel = new QPushButton(buttons);
+    _cancel->setObjectName(QStringLiteral("CancelBtn"));
+    ModalLook::style_button(_cancel, false);
+    row->addWidget(_default, 1);
+    row->addWidget(_cancel, 1);
+    column->addWidget(buttons);
+
+    outer->addWidget(panel, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+
+    connect(_default, &QPushButton::clicked, this, [this] { choose(QString()); });
+    connect(_cancel, &QPushButton::clicked, this, [this] {
+        if (_closing) return;
+        emit cancelled();
+        close_self();
+    });
+    if (I18n* i18n = Engine::i18n()) connect(i18n, &I18n::language_changed, this, [this] { refresh_labels(); });
+    refresh_labels();
+    if (parent) Anchors::set(this, AnchorSpec::full_rect());
+    hide();
+}
+
+void BubbleColorModal::open_modal(const QString& character_id, const QString& display_name,
+                                  const QString& current_override) {
+    _character_id = character_id;
+    I18n* i18n = Engine::i18n();
+    _title->setText(i18n ? i18n->tf(QStringLiteral("messaging.bubble_color_title"), {{QStringLiteral("name"), display_name}})
+                         : QStringLiteral("messaging.bubble_color_title"));
+    build_swatches(current_override);
+    refresh_labels();
+    if (parentWidget()) Anchors::apply(this);
+    show();
+    raise();
+}
+
+void BubbleColorModal::build_swatches(const QString& current_override) {
+    DeferredFree::free_children(_grid_host);
+    const QString current = current_override.trimmed().toUpper();
+    int i = 0;
+    for (const auto& [key, color] : PhoneThemeUtil::PLAYER_BUBBLE_COLORS()) {
+        const QString hex = ColorUtil::to_hex(color);
+        auto* swatch = new QPushButton(_grid_host);
+        swatch->setObjectName(QStringLiteral("Swatch_") + key);
+        swatch->setMinimumSize(SWATCH_SIDE, SWATCH_SIDE);
+        swatch->setFocusPolicy(Qt::NoFocus);
+        swatch->setToolTip(hex);
+        swatch->setCursor(Qt::PointingHandCursor);
+        const bool active = PhoneThemeUtil::is_swatch_active(color, current);
+        swatch->setProperty("swatch_active", active);
+        StyleSheet::apply(swatch, ControlLook()
+                                      .box({S::NORMAL, S::FOCUS}, PhoneThemeUtil::style_swatch(color, active))
+                                      .box(S::HOVER, PhoneThemeUtil::style_swatch(color, true))
+                                      .box(S::PRESSED, PhoneThemeUtil::style_swatch(ColorUtil::lightened(color, 0.08), true)));
+        connect(swatch, &QPushButton::clicked, this, [this, hex] { choose(hex); });
+        _grid->addWidget(swatch, i / SWATCH_COLUMNS, i % SWATCH_COLUMNS);
+        ++i;
+    }
+}
+
+void BubbleColorModal::refresh_labels() {
+    _default->setText(ModalLook::tr(QStringLiteral("messaging.bubble_color_default"), QStringLiteral("Default")));
+    _cancel->setText(ModalLook::tr(QStringLiteral("ui.cancel")));
+}
+
+void BubbleColorModal::choose(const QString& hex) {
+    if (_closing) return;
+    if (GameState* state = Engine::game_state()) {
+        state->set_variable(QString::fromLatin1(OVERRIDE_PREFIX) + _character_id, json::value(rec::str(hex)));
+    }
+    emit color_chosen(hex);
+    close_self();
+}
+
+void BubbleColorModal::close_self() {
+    _closing = true;
+    DeferredFree::free_later(this);
+}
+
+void BubbleColorModal::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ModalLook::backdrop());
+}

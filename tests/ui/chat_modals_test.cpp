@@ -1,0 +1,99 @@
+#include "ui/bubble_color_modal.h"
+#include "ui/confirmation_modal.h"
+
+#include "support/ui_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+TEST(ConfirmationModal, DefaultTextsAndTheOwnerFreesIt) {
+    UiEnv env;
+    QWidget screen;
+    screen.resize(400, 700);
+    screen.show();
+    auto* modal = new ConfirmationModal(&screen);
+    EXPECT_TRUE(modal->isHidden());
+    modal->show_modal(QStringLiteral("¿Volver?"), QStringLiteral("Se perderá lo que pasó después."));
+    EXPECT_TRUE(modal->isVisible());
+    EXPECT_EQ(modal->geometry(), screen.rect()) << "it lies over its owner";
+    EXPECT_EQ(modal->findChild<QLabel*>(QStringLiteral("Title"))->text(), QStringLiteral("¿Volver?"));
+    EXPECT_EQ(modal->confirm_button()->text(), QStringLiteral("ui.confirm"));
+    EXPECT_EQ(modal->cancel_button()->text(), QStringLiteral("ui.cancel"));
+    ASSERT_NE(modal->findChild<QWidget*>(QStringLiteral("Panel")), nullptr);
+    ASSERT_NE(modal->findChild<QWidget*>(QStringLiteral("Buttons")), nullptr);
+
+    int confirmed = 0;
+    int cancelled = 0;
+    QObject::connect(modal, &ConfirmationModal::confirmed, [&] { ++confirmed; });
+    QObject::connect(modal, &ConfirmationModal::cancelled, [&] { ++cancelled; });
+    QPointer<ConfirmationModal> alive(modal);
+    modal->confirm_button()->click();
+    UiEnv::flush_deletes();
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_TRUE(alive) << "confirming hides the modal, its owner frees it";
+    EXPECT_TRUE(modal->isHidden());
+    modal->show_modal(QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("Sí"), QStringLiteral("No"));
+    EXPECT_EQ(modal->confirm_button()->text(), QStringLiteral("Sí"));
+    modal->cancel_button()->click();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(modal->isHidden());
+}
+
+TEST(BubbleColorModal, SwatchesMarkTheCurrentColourAndStoreTheChoice) {
+    UiEnv env;
+    QWidget screen;
+    screen.resize(400, 700);
+    screen.show();
+    auto* modal = new BubbleColorModal(&screen);
+    modal->open_modal(QStringLiteral("vivav"), QStringLiteral("Vivav"), QStringLiteral("#2673d9"));
+    const auto swatches = modal->swatch_grid()->findChildren<QPushButton*>();
+    ASSERT_EQ(swatches.size(), 10);
+    auto* blue = modal->findChild<QPushButton*>(QStringLiteral("Swatch_player_blue"));
+    ASSERT_NE(blue, nullptr);
+    EXPECT_TRUE(blue->property("swatch_active").toBool()) << "the override matches in any case";
+    EXPECT_EQ(blue->toolTip(), QStringLiteral("#2673D9"));
+    EXPECT_GE(blue->minimumWidth(), 56);
+    EXPECT_EQ(blue->focusPolicy(), Qt::NoFocus);
+    int active = 0;
+    for (QPushButton* s : swatches) active += s->property("swatch_active").toBool();
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(modal->default_button()->text(), QStringLiteral("Default"));
+    EXPECT_EQ(modal->findChild<QLabel*>(QStringLiteral("Title"))->text(), QStringLiteral("messaging.bubble_color_title"));
+
+    QString stored_when_chosen;
+    QString chosen;
+    QObject::connect(modal, &BubbleColorModal::color_chosen, [&](const QString& hex) {
+        chosen = hex;
+        stored_when_chosen = rec::text_of(Engine::game_state()->get_variable(QStringLiteral("settings:char_bubble_color:vivav")));
+    });
+    QPointer<BubbleColorModal> alive(modal);
+    modal->findChild<QPushButton*>(QStringLiteral("Swatch_player_pink"))->click();
+    EXPECT_EQ(chosen, QStringLiteral("#D94A8C"));
+    EXPECT_EQ(stored_when_chosen, QStringLiteral("#D94A8C")) << "stored before the event";
+    UiEnv::flush_deletes();
+    EXPECT_FALSE(alive) << "the modal frees itself";
+
+    auto* second = new BubbleColorModal(&screen);
+    second->open_modal(QStringLiteral("vivav"), QStringLiteral("Vivav"), QStringLiteral("#123456"));
+    active = 0;
+    for (QPushButton* s : second->swatch_grid()->findChildren<QPushButton*>()) active += s->property("swatch_active").toBool();
+    EXPECT_EQ(active, 0) << "an override that is no swatch marks none";
+    QObject::connect(second, &BubbleColorModal::color_chosen, [&](const QString& hex) { chosen = hex; });
+    second->default_button()->click();
+    EXPECT_EQ(chosen, QString());
+    EXPECT_EQ(rec::text_of(Engine::game_state()->get_variable(QStringLiteral("settings:char_bubble_color:vivav"))), QString());
+
+    auto* third = new BubbleColorModal(&screen);
+    third->open_modal(QStringLiteral("zozeda"), QStringLiteral("Zozeda"), QString());
+    bool cancelled = false;
+    QObject::connect(third, &BubbleColorModal::cancelled, [&] { cancelled = true; });
+    QPointer<BubbleColorModal> third_alive(third);
+    third->cancel_button()->click();
+    UiEnv::flush_deletes();
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(third_alive);
+    EXPECT_TRUE(Engine::game_state()->get_variable(QStringLiteral("settings:char_bubble_color:zozeda")).is_null());
+}
