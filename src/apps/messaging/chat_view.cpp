@@ -238,18 +238,7 @@ void ChatView::build() {
 }
 
 void ChatView::build_header() {
-    _header = new QWidget(this);
-    _header->setObjectName(QStringLiteral("Header"));
-    _header->setAttribute(Qt::WA_StyledBackground, true);
-    StyleBox bar = StyleBox::of(PhoneThemeUtil::COLOR_BG_SURFACE);
-    bar.border_bottom = 1;
-    bar.border_color = PhoneThemeUtil::COLOR_BORDER;
-    bar.set_margins_all(0);
-    StyleSheet::set_panel(_header, bar);
-    AnchorSpec spec;
-    spec.right = 1.0;
-    spec.offset_bottom = HEADER_HEIGHT;
-    Anchors::set(_header, spec);
+    _header = PhoneThemeUtil::make_header_bar(this, QStringLiteral("Header"), HEADER_HEIGHT);
     auto* row = new QHBoxLayout(_header);
     row->setContentsMargins(6, 6, 10, 6);
     row->setSpacing(6);
