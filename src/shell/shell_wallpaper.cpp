@@ -4,8 +4,8 @@
 #include "core/content_loader.h"
 #include "core/engine.h"
 #include "core/game_state.h"
+#include "platform/color_util.h"
 #include "platform/widgets/color_rect.h"
-#include "platform/widgets/color_util.h"
 #include "ui/cover_picture.h"
 #include "ui/phone_theme_util.h"
 
