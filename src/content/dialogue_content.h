@@ -57,6 +57,21 @@ public:
                                                     const QString& target_id, const QString& runtime_id = {});
     static bool is_played_path_terminal(const json::object& data, const QSet<QString>& completed);
 
+    // The same walks as the chat view rebuilds a chat, over the completed ids in first-visit
+    // order: besides the rules above, a choice's completed fallback_next and a visual-novel
+    // node's first-played output are followed, a path whose start was never played (a portal
+    // start) begins at the first node completed, ids are text only, and a path ending on a
+    // node missing from the chat has not ended.
+    static QString chat_next_played_node(const json::object& node, const QStringList& completed,
+                                         const QString& dialogue_id, const QString& node_id);
+    static QStringList chat_played_path(const json::object& data, const QStringList& completed,
+                                        const QString& dialogue_id, const QString& stop_at = {},
+                                        bool inclusive_stop = false);
+    static QStringList chat_history_through_target(const json::object& data, const QStringList& completed,
+                                                   const QString& target_id, const QString& dialogue_id);
+    static bool is_chat_played_path_terminal(const json::object& data, const QStringList& completed,
+                                             const QString& dialogue_id);
+
     // The node type with its default ("message").
     static QString node_type(const json::object& node);
 };

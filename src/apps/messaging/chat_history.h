@@ -11,7 +11,7 @@
 // recorded reply, else the first completed option, else its completed fallback_next; a
 // condition's completed branch; a visual-novel node's completed output, else its next; any
 // other node's next. The walk stops at a node not completed, at a repeated node (a loop
-// shows its first pass) or at the stop node.
+// shows its first pass) or at the stop node. The rules are DialogueContent's chat reading.
 class ChatHistory {
 public:
     // completed: the dialogue's completed node ids in first-visit order.
