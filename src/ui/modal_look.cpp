@@ -51,8 +51,7 @@ void ModalLook::style_button(QPushButton* button, bool primary) {
 }
 
 QString ModalLook::tr(const QString& key, const QString& fallback) {
-    if (I18n* i18n = Engine::i18n()) return i18n->t(key, fallback);
-    return fallback.isEmpty() ? key : fallback;
+    return I18n::translate(key, fallback);
 }
 
 ModalLook::Frame ModalLook::build_frame(QWidget* modal, const QMargins& body_margins, int spacing) {
