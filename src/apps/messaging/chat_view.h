@@ -156,6 +156,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The dialogue as the current protagonist sees it ({} when it cannot be loaded).
+    static json::object load_for_current(const QString& dialogue_id);
+    // The chat's node of that id, or null.
+    static const json::object* node_in(const json::object& data, const QString& node_id);
+
     struct Item {
         QString type;
         QString dialogue_id;

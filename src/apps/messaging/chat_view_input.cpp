@@ -37,19 +37,6 @@ using S = ControlLook::State;
 
 namespace {
 
-json::object load_for_current(const QString& dialogue_id) {
-    ContentLoader* loader = Engine::content_loader();
-    GameState* state = Engine::game_state();
-    if (!loader || dialogue_id.trimmed().isEmpty()) return {};
-    return loader->load_dialogue(dialogue_id, state ? state->current_protagonist_id : QString());
-}
-
-const json::object* node_in(const json::object& data, const QString& node_id) {
-    if (node_id.isEmpty()) return nullptr;
-    const json::value* v = rec::find(rec::object(data, "nodes"), rec::str(node_id));
-    return (v && v->is_object()) ? &v->get_object() : nullptr;
-}
-
 qint64 now_ms() {
     Clock* clock = Engine::clock();
     return clock ? clock->now_ms() : 0;
