@@ -36,6 +36,14 @@ QPixmap ShellWallpaper::load_wallpaper_texture() {
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
+void ShellWallpaper::build_layers(QWidget* screen, CoverPicture** picture, ColorRect** veil) {
+    *picture = new CoverPicture(screen);
+    (*picture)->setObjectName(QStringLiteral("Wallpaper"));
+    *veil = new ColorRect(PhoneThemeUtil::COLOR_BG_DEEP, screen);
+    (*veil)->setObjectName(QStringLiteral("Veil"));
+    (*veil)->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+}
+
 void ShellWallpaper::apply(CoverPicture* picture, ColorRect* veil, double veil_opacity) {
     const QPixmap texture = load_wallpaper_texture();
     if (picture) {
