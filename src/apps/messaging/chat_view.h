@@ -197,6 +197,8 @@ private:
     // Live presentation.
     bool accept_event(const QString& kind, const QString& dialogue_id);
     void enqueue(Item item);
+    // Queues a node shown whole (narration, missed call, scene).
+    void enqueue_node(const QString& type, const QString& dialogue_id, const QString& node_id, const json::object& node);
     void drain(quint64 generation);
     // Each presents one item: true when done now, else the drain is resumed when it is.
     bool present_message(const Item& item, quint64 generation);
