@@ -995,14 +995,8 @@ void DialogueManager::rewind_to_node(const QString& node_id) {
 void DialogueManager::jump_to_node(const QString& node_id) {
     if (_active_dialogue.empty() || !_node(node_id)) return;
     _bump_generation();
-    NodeHistoryEntry entry;
-    entry.node_id = node_id;
-    if (GameState* gs = Engine::game_state()) {
-        entry.variables = rec::object(gs->get_current_data(), "variables");
-        entry.game_time = gs->current_game_time;
-        entry.narrative_day = gs->get_narrative_day();
-    }
-    _node_history = {entry};
+    _node_history.clear();
+    _push_history(node_id);
     _skip_next_history = true;
     _drive(Next::enter(node_id));
 }
