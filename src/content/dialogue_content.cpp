@@ -401,11 +401,6 @@ PlayedReading chat_reading(const QStringList& completed) {
 
 }  // namespace
 
-QString DialogueContent::pick_next_played_node(const json::object& node, const QSet<QString>& completed,
-                                               const QString& dialogue_id, const QString& node_id) {
-    return next_played(node, runner_reading(completed), dialogue_id, node_id);
-}
-
 QStringList DialogueContent::trace_played_path(const json::object& data, const QSet<QString>& completed,
                                                const QString& stop_at, bool inclusive_stop,
                                                const QString& runtime_id) {
@@ -424,11 +419,6 @@ QStringList DialogueContent::trace_history_through_target(const json::object& da
 
 bool DialogueContent::is_played_path_terminal(const json::object& data, const QSet<QString>& completed) {
     return walk_ends_dialogue(data, runner_reading(completed), played_dialogue_id(data, {}));
-}
-
-QString DialogueContent::chat_next_played_node(const json::object& node, const QStringList& completed,
-                                               const QString& dialogue_id, const QString& node_id) {
-    return next_played(node, chat_reading(completed), dialogue_id, node_id);
 }
 
 QStringList DialogueContent::chat_played_path(const json::object& data, const QStringList& completed,

@@ -41,13 +41,10 @@ public:
 
     static QSet<QString> completed_to_set(const json::array& completed);
     static QSet<QString> completed_to_set(const QStringList& completed);
-    // The node the player went on to from a played node: a choice's recorded reply (when
-    // the dialogue and node ids are given) or its first completed option; a condition's
-    // completed branch; any other node's next.
-    static QString pick_next_played_node(const json::object& node, const QSet<QString>& completed,
-                                         const QString& dialogue_id = {}, const QString& node_id = {});
     // The played path: from the chat's start (start_node when it names a node, else the
-    // entry node), following played nodes while they are completed.
+    // entry node), following played nodes while they are completed. From a played node the
+    // player went on to a choice's recorded reply (under the dialogue's id) or its first
+    // completed option; a condition's completed branch; any other node's next.
     static QStringList trace_played_path(const json::object& data, const QSet<QString>& completed,
                                          const QString& stop_at = {}, bool inclusive_stop = false,
                                          const QString& runtime_id = {});
@@ -62,8 +59,6 @@ public:
     // node's first-played output are followed, a path whose start was never played (a portal
     // start) begins at the first node completed, ids are text only, and a path ending on a
     // node missing from the chat has not ended.
-    static QString chat_next_played_node(const json::object& node, const QStringList& completed,
-                                         const QString& dialogue_id, const QString& node_id);
     static QStringList chat_played_path(const json::object& data, const QStringList& completed,
                                         const QString& dialogue_id, const QString& stop_at = {},
                                         bool inclusive_stop = false);

@@ -4,11 +4,6 @@
 
 // The played-path rules live in DialogueContent; the chat reads them in first-visit order.
 
-QString ChatHistory::next_played(const json::object& node, const QStringList& completed, const QString& dialogue_id,
-                                 const QString& node_id) {
-    return DialogueContent::chat_next_played_node(node, completed, dialogue_id, node_id);
-}
-
 QStringList ChatHistory::played_path(const json::object& data, const QStringList& completed, const QString& dialogue_id,
                                      const QString& stop_at, bool inclusive_stop) {
     return DialogueContent::chat_played_path(data, completed, dialogue_id, stop_at, inclusive_stop);

@@ -27,8 +27,4 @@ public:
     // neither next nor dialogue_id, or any node without next that is not a pause, choice or
     // condition (false for an empty path).
     static bool is_terminal(const json::object& data, const QStringList& completed, const QString& dialogue_id);
-
-    // The node the walk goes on to from a played node ("" for none).
-    static QString next_played(const json::object& node, const QStringList& completed, const QString& dialogue_id,
-                               const QString& node_id);
 };
