@@ -65,6 +65,16 @@ Fixture& fixture() {
     return *f;
 }
 
+// Loads each protagonist's dialogues once.
+void load_every_dialogue(Fixture& f, ContentLoader* loader) {
+    for (const auto& pov : f.story.protagonists) {
+        for (const auto& id : f.story.dialogues.value(pov)) {
+            json::object record = loader->load_dialogue(id, pov);
+            benchmark::DoNotOptimize(record);
+        }
+    }
+}
+
 const char* language_of(const benchmark::State& state) { return state.range(0) == 0 ? "es" : "en"; }
 
 void BM_PlainParse(benchmark::State& state) {
@@ -87,12 +97,7 @@ void BM_LoadDialoguesCold(benchmark::State& state) {
     Engine::i18n()->set_language_for_tests(QString::fromLatin1(language_of(state)));
     for (auto _ : state) {
         loader->clear_cache();
-        for (const auto& pov : f.story.protagonists) {
-            for (const auto& id : f.story.dialogues.value(pov)) {
-                json::object record = loader->load_dialogue(id, pov);
-                benchmark::DoNotOptimize(record);
-            }
-        }
+        load_every_dialogue(f, loader);
     }
     state.SetBytesProcessed(state.iterations() * (state.range(0) == 0 ? f.bytes_es : f.bytes_en));
     state.SetLabel(language_of(state));
@@ -105,12 +110,7 @@ void BM_LoadDialoguesWarm(benchmark::State& state) {
     Engine::i18n()->set_language_for_tests(QString::fromLatin1(language_of(state)));
     loader->clear_cache();
     for (auto _ : state) {
-        for (const auto& pov : f.story.protagonists) {
-            for (const auto& id : f.story.dialogues.value(pov)) {
-                json::object record = loader->load_dialogue(id, pov);
-                benchmark::DoNotOptimize(record);
-            }
-        }
+        load_every_dialogue(f, loader);
     }
     state.SetBytesProcessed(state.iterations() * (state.range(0) == 0 ? f.bytes_es : f.bytes_en));
     state.SetLabel(language_of(state));

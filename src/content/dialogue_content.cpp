@@ -271,11 +271,33 @@ QSet<QString> DialogueContent::completed_to_set(const QStringList& completed) {
     return QSet<QString>(completed.begin(), completed.end());
 }
 
-QString DialogueContent::pick_next_played_node(const json::object& node, const QSet<QString>& completed,
-                                               const QString& dialogue_id, const QString& node_id) {
-    const QString type = node_type(node);
+namespace {
+
+// How a played path is read. The runner's reading (no order) follows a choice's recorded reply
+// or completed option, a condition's completed branch and any other node's next, ids given as
+// text or numbers. The chat view's reading (order: the completed ids in first-visit order) also
+// follows a choice's completed fallback_next and a visual-novel node's first-played output,
+// begins at the first node played when the start never was (a portal start), takes text ids
+// only, and counts a path that ends on a missing node as not ended.
+struct PlayedReading {
+    QSet<QString> done;
+    QStringList order;
+    bool chat_view = false;
+
+    QString ref(const json::object& obj, std::string_view key) const {
+        return chat_view ? rec::text(obj, key) : ref_text(obj, key);
+    }
+    void add(const QString& id) {
+        done.insert(id);
+        if (chat_view && !order.contains(id)) order << id;
+    }
+};
+
+QString next_played(const json::object& node, const PlayedReading& r, const QString& dialogue_id,
+                    const QString& node_id) {
+    const QString type = DialogueContent::node_type(node);
     if (type == QLatin1String("choice")) {
-        if (!dialogue_id.isEmpty() && !node_id.isEmpty()) {
+        if (!dialogue_id.isEmpty() && (r.chat_view || !node_id.isEmpty())) {
             if (GameState* gs = Engine::game_state()) {
                 const QString recorded = gs->get_choice_taken(dialogue_id, node_id);
                 if (!recorded.isEmpty()) return recorded;
@@ -283,30 +305,54 @@ QString DialogueContent::pick_next_played_node(const json::object& node, const Q
         }
         for (const auto& option : rec::array(node, "options")) {
             if (!option.is_object()) continue;
-            const QString next = ref_text(option.get_object(), "next");
-            if (!next.isEmpty() && completed.contains(next)) return next;
+            const QString next = r.ref(option.get_object(), "next");
+            if (!next.isEmpty() && r.done.contains(next)) return next;
+        }
+        if (r.chat_view) {
+            const QString fallback = r.ref(node, "fallback_next");
+            if (!fallback.isEmpty() && r.done.contains(fallback)) return fallback;
         }
         return {};
     }
     if (type == QLatin1String("condition")) {
-        const QString yes = ref_text(node, "true_next");
-        if (!yes.isEmpty() && completed.contains(yes)) return yes;
-        const QString no = ref_text(node, "false_next");
-        if (!no.isEmpty() && completed.contains(no)) return no;
+        const QString yes = r.ref(node, "true_next");
+        if (!yes.isEmpty() && r.done.contains(yes)) return yes;
+        const QString no = r.ref(node, "false_next");
+        if (!no.isEmpty() && r.done.contains(no)) return no;
         return {};
     }
-    return ref_text(node, "next");
+    if (r.chat_view && type == QLatin1String("vn")) {
+        // The scene's ending led to one of its outputs or to next: the one played first.
+        QString best = r.ref(node, "next");
+        qsizetype best_at = best.isEmpty() ? -1 : r.order.indexOf(best);
+        for (const auto& entry : rec::object(node, "outputs")) {
+            const QString target = entry.value().is_string() ? rec::qs(entry.value().get_string()).trimmed() : QString();
+            const qsizetype at = target.isEmpty() ? -1 : r.order.indexOf(target);
+            if (at >= 0 && (best_at < 0 || at < best_at)) {
+                best = target;
+                best_at = at;
+            }
+        }
+        return best;
+    }
+    return r.ref(node, "next");
 }
 
-QStringList DialogueContent::trace_played_path(const json::object& data, const QSet<QString>& completed,
-                                               const QString& stop_at, bool inclusive_stop,
-                                               const QString& runtime_id) {
+QStringList walk_played(const json::object& data, const PlayedReading& r, const QString& dialogue_id,
+                        const QString& stop_at, bool inclusive_stop) {
     const json::object& nodes = rec::object(data, "nodes");
     if (nodes.empty()) return {};
-    const QString dialogue_id = played_dialogue_id(data, runtime_id);
     // The chat starts where the runner starts it: its start_node when that names a node.
     QString current = rec::text(data, "start_node");
-    if (!node_of(nodes, current)) current = find_entry_node_id(nodes);
+    if (!node_of(nodes, current)) current = DialogueContent::find_entry_node_id(nodes);
+    if (r.chat_view && !r.done.contains(current)) {
+        for (const QString& id : r.order) {
+            if (node_of(nodes, id)) {
+                current = id;
+                break;
+            }
+        }
+    }
     QStringList path;
     QSet<QString> visited;
     while (!current.isEmpty() && !visited.contains(current)) {
@@ -317,11 +363,48 @@ QStringList DialogueContent::trace_played_path(const json::object& data, const Q
         }
         path << current;
         const json::object* node = node_of(nodes, current);
-        const QString next = pick_next_played_node(node ? *node : rec::empty_object(), completed, dialogue_id, current);
-        if (next.isEmpty() || !completed.contains(next)) break;
+        if (!node) break;
+        const QString next = next_played(*node, r, dialogue_id, current);
+        if (next.isEmpty() || !r.done.contains(next)) break;
         current = next;
     }
     return path;
+}
+
+QStringList walk_through_target(const json::object& data, PlayedReading r, const QString& target_id,
+                                const QString& dialogue_id) {
+    const QStringList full = walk_played(data, r, dialogue_id, QString(), false);
+    const qsizetype at = full.indexOf(target_id);
+    if (at >= 0) return full.mid(0, at + 1);
+    r.add(target_id);
+    return walk_played(data, r, dialogue_id, target_id, true);
+}
+
+bool walk_ends_dialogue(const json::object& data, const PlayedReading& r, const QString& dialogue_id) {
+    const QStringList path = walk_played(data, r, dialogue_id, QString(), false);
+    if (path.isEmpty()) return false;
+    const json::object* node = node_of(rec::object(data, "nodes"), path.last());
+    if (!node && r.chat_view) return false;
+    const json::object& last = node ? *node : rec::empty_object();
+    const QString type = DialogueContent::node_type(last);
+    const bool has_next = !r.ref(last, "next").isEmpty();
+    if (type == QLatin1String("pause") || type == QLatin1String("choice") || type == QLatin1String("condition")) return false;
+    if (type == QLatin1String("narration")) return !has_next && r.ref(last, "dialogue_id").isEmpty();
+    return !has_next;
+}
+
+PlayedReading runner_reading(const QSet<QString>& completed) { return PlayedReading{completed, {}, false}; }
+
+PlayedReading chat_reading(const QStringList& completed) {
+    return PlayedReading{DialogueContent::completed_to_set(completed), completed, true};
+}
+
+}  // namespace
+
+QStringList DialogueContent::trace_played_path(const json::object& data, const QSet<QString>& completed,
+                                               const QString& stop_at, bool inclusive_stop,
+                                               const QString& runtime_id) {
+    return walk_played(data, runner_reading(completed), played_dialogue_id(data, runtime_id), stop_at, inclusive_stop);
 }
 
 QStringList DialogueContent::trace_full_played_path(const json::object& data, const QSet<QString>& completed,
@@ -331,22 +414,24 @@ QStringList DialogueContent::trace_full_played_path(const json::object& data, co
 
 QStringList DialogueContent::trace_history_through_target(const json::object& data, const QSet<QString>& completed,
                                                           const QString& target_id, const QString& runtime_id) {
-    const QStringList full = trace_full_played_path(data, completed, runtime_id);
-    const qsizetype at = full.indexOf(target_id);
-    if (at >= 0) return full.mid(0, at + 1);
-    QSet<QString> with_target = completed;
-    with_target.insert(target_id);
-    return trace_played_path(data, with_target, target_id, true, runtime_id);
+    return walk_through_target(data, runner_reading(completed), target_id, played_dialogue_id(data, runtime_id));
 }
 
 bool DialogueContent::is_played_path_terminal(const json::object& data, const QSet<QString>& completed) {
-    const QStringList path = trace_full_played_path(data, completed);
-    if (path.isEmpty()) return false;
-    const json::object* node = node_of(rec::object(data, "nodes"), path.last());
-    const json::object& last = node ? *node : rec::empty_object();
-    const QString type = node_type(last);
-    const bool has_next = !ref_text(last, "next").isEmpty();
-    if (type == QLatin1String("pause") || type == QLatin1String("choice") || type == QLatin1String("condition")) return false;
-    if (type == QLatin1String("narration")) return !has_next && ref_text(last, "dialogue_id").isEmpty();
-    return !has_next;
+    return walk_ends_dialogue(data, runner_reading(completed), played_dialogue_id(data, {}));
+}
+
+QStringList DialogueContent::chat_played_path(const json::object& data, const QStringList& completed,
+                                              const QString& dialogue_id, const QString& stop_at, bool inclusive_stop) {
+    return walk_played(data, chat_reading(completed), dialogue_id, stop_at, inclusive_stop);
+}
+
+QStringList DialogueContent::chat_history_through_target(const json::object& data, const QStringList& completed,
+                                                         const QString& target_id, const QString& dialogue_id) {
+    return walk_through_target(data, chat_reading(completed), target_id, dialogue_id);
+}
+
+bool DialogueContent::is_chat_played_path_terminal(const json::object& data, const QStringList& completed,
+                                                   const QString& dialogue_id) {
+    return walk_ends_dialogue(data, chat_reading(completed), dialogue_id);
 }

@@ -41,13 +41,10 @@ public:
 
     static QSet<QString> completed_to_set(const json::array& completed);
     static QSet<QString> completed_to_set(const QStringList& completed);
-    // The node the player went on to from a played node: a choice's recorded reply (when
-    // the dialogue and node ids are given) or its first completed option; a condition's
-    // completed branch; any other node's next.
-    static QString pick_next_played_node(const json::object& node, const QSet<QString>& completed,
-                                         const QString& dialogue_id = {}, const QString& node_id = {});
     // The played path: from the chat's start (start_node when it names a node, else the
-    // entry node), following played nodes while they are completed.
+    // entry node), following played nodes while they are completed. From a played node the
+    // player went on to a choice's recorded reply (under the dialogue's id) or its first
+    // completed option; a condition's completed branch; any other node's next.
     static QStringList trace_played_path(const json::object& data, const QSet<QString>& completed,
                                          const QString& stop_at = {}, bool inclusive_stop = false,
                                          const QString& runtime_id = {});
@@ -56,6 +53,19 @@ public:
     static QStringList trace_history_through_target(const json::object& data, const QSet<QString>& completed,
                                                     const QString& target_id, const QString& runtime_id = {});
     static bool is_played_path_terminal(const json::object& data, const QSet<QString>& completed);
+
+    // The same walks as the chat view rebuilds a chat, over the completed ids in first-visit
+    // order: besides the rules above, a choice's completed fallback_next and a visual-novel
+    // node's first-played output are followed, a path whose start was never played (a portal
+    // start) begins at the first node completed, ids are text only, and a path ending on a
+    // node missing from the chat has not ended.
+    static QStringList chat_played_path(const json::object& data, const QStringList& completed,
+                                        const QString& dialogue_id, const QString& stop_at = {},
+                                        bool inclusive_stop = false);
+    static QStringList chat_history_through_target(const json::object& data, const QStringList& completed,
+                                                   const QString& target_id, const QString& dialogue_id);
+    static bool is_chat_played_path_terminal(const json::object& data, const QStringList& completed,
+                                             const QString& dialogue_id);
 
     // The node type with its default ("message").
     static QString node_type(const json::object& node);

@@ -3,40 +3,13 @@
 #include "core/content_loader.h"
 #include "core/engine.h"
 #include "core/game_state.h"
+#include "platform/color_util.h"
 
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
-
-// Content colour text: 3, 4, 6 or 8 hexadecimal digits (alpha last), "#" optional, or a
-// colour name. Invalid or blank text gives an invalid colour.
-// TODO(kit): use the interface kit's content colour parser once it is available.
-QColor parse_content_color(const QString& raw) {
-    QString t = raw.trimmed();
-    if (t.isEmpty()) return {};
-    const QString hex = t.startsWith(QChar(u'#')) ? t.mid(1) : t;
-    bool all_hex = !hex.isEmpty();
-    for (QChar c : hex) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
-            all_hex = false;
-            break;
-        }
-    }
-    if (all_hex && (hex.size() == 3 || hex.size() == 4 || hex.size() == 6 || hex.size() == 8)) {
-        auto digit = [&](int i) { return hex.mid(i, 1).toInt(nullptr, 16); };
-        auto pair = [&](int i) { return hex.mid(i, 2).toInt(nullptr, 16); };
-        if (hex.size() <= 4) {
-            const int a = hex.size() == 4 ? digit(3) * 17 : 255;
-            return QColor(digit(0) * 17, digit(1) * 17, digit(2) * 17, a);
-        }
-        const int a = hex.size() == 8 ? pair(6) : 255;
-        return QColor(pair(0), pair(2), pair(4), a);
-    }
-    if (t.startsWith(QChar(u'#'))) return {};
-    return QColor::fromString(t.toLower());
-}
 
 GameState* state() { return Engine::game_state(); }
 
@@ -243,8 +216,7 @@ QColor VNContent::speaker_color(const QString& speaker_id, const QString& protag
     QString text = rec::text(character, "text_color");
     if (text.isEmpty()) text = rec::text(character, "timeline_color");
     // A text that spells no colour is treated like a missing one.
-    const QColor c = parse_content_color(text);
-    return c.isValid() ? c : default_name_color();
+    return ColorUtil::parse(text, default_name_color());
 }
 
 // ---- story variables ----

@@ -107,6 +107,15 @@ void DialogueManager::_bump_generation() {
     _wait_skip_requested = false;
 }
 
+void DialogueManager::_reset_position(int group_msg_index) {
+    _is_spy_dialogue = false;
+    _spy_target.clear();
+    _group_msg_index = group_msg_index;
+    _group_start_index = 0;
+    _resume_skip_emit = false;
+    _rewind_frozen = false;
+}
+
 void DialogueManager::_clear_history() {
     _node_history.clear();
     _skip_next_history = false;
@@ -157,12 +166,7 @@ bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& 
             return false;
         }
     }
-    _is_spy_dialogue = false;
-    _spy_target.clear();
-    _group_msg_index = -1;
-    _group_start_index = 0;
-    _resume_skip_emit = false;
-    _rewind_frozen = false;
+    _reset_position();
     _bg_messages_shown = 0;
     _bg_paused = false;
     if (!_begin_flow(data, dialogue_id, true)) return false;
@@ -292,12 +296,7 @@ void DialogueManager::resume_live_at(const json::object& data, const QString& di
         return;
     }
     const json::object node = found->is_object() ? found->get_object() : json::object();
-    _is_spy_dialogue = false;
-    _spy_target.clear();
-    _rewind_frozen = false;
-    _group_msg_index = group_index >= 0 ? group_index : -1;
-    _group_start_index = 0;
-    _resume_skip_emit = false;
+    _reset_position(group_index >= 0 ? group_index : -1);
     if (!_begin_flow(data, dialogue_id, true)) return;
     const QString type = type_of(node);
     if (type == QLatin1String("group")) {
@@ -336,12 +335,7 @@ void DialogueManager::end_dialogue(bool mark_session_ended, bool emit_ended) {
     _active_dialogue_id.clear();
     _active_node_id.clear();
     _clear_history();
-    _is_spy_dialogue = false;
-    _spy_target.clear();
-    _group_msg_index = -1;
-    _group_start_index = 0;
-    _resume_skip_emit = false;
-    _rewind_frozen = false;
+    _reset_position();
     _presented.reset();
     if (emit_ended) emit dialogue_ended(id);
     if (was_spy && SpyContent::is_storage_id(id) && _hooks.spy_mark_archived) _hooks.spy_mark_archived(id);
@@ -1001,14 +995,8 @@ void DialogueManager::rewind_to_node(const QString& node_id) {
 void DialogueManager::jump_to_node(const QString& node_id) {
     if (_active_dialogue.empty() || !_node(node_id)) return;
     _bump_generation();
-    NodeHistoryEntry entry;
-    entry.node_id = node_id;
-    if (GameState* gs = Engine::game_state()) {
-        entry.variables = rec::object(gs->get_current_data(), "variables");
-        entry.game_time = gs->current_game_time;
-        entry.narrative_day = gs->get_narrative_day();
-    }
-    _node_history = {entry};
+    _node_history.clear();
+    _push_history(node_id);
     _skip_next_history = true;
     _drive(Next::enter(node_id));
 }

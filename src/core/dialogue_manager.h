@@ -193,6 +193,8 @@ private:
     bool _begin_flow(const json::object& data, const QString& runtime_id, bool clear_history);
     void _bump_generation();
     void _clear_history();
+    // Back to a plain (not spy) flow at the given group message, not frozen, skipping no emit.
+    void _reset_position(int group_msg_index = -1);
     bool _stale(const Task& task) const { return task.generation != _generation; }
     const json::object* _node(const QString& node_id) const;
 

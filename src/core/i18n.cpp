@@ -94,6 +94,11 @@ void I18n::load_table() {
     _table = std::move(table);
 }
 
+QString I18n::translate(const QString& key, const QString& fallback) {
+    if (I18n* i18n = Engine::i18n()) return i18n->t(key, fallback);
+    return fallback.isEmpty() ? key : fallback;
+}
+
 QString I18n::t(const QString& key, const QString& fallback) const {
     if (const json::value* v = rec::find(_table, rec::str(key))) {
         return v->is_string() ? rec::qs(v->get_string()) : rec::text_of(*v);

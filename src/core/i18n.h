@@ -33,6 +33,8 @@ public:
     // The table's text for the key (also when empty); else the fallback when not empty;
     // else the key itself.
     QString t(const QString& key, const QString& fallback = {}) const;
+    // t() of the current engine's table; the fallback, else the key, when there is no engine.
+    static QString translate(const QString& key, const QString& fallback = {});
     // t(), then every "{name}" of each argument replaced by its value, in argument order.
     QString tf(const QString& key, const Args& args, const QString& fallback = {}) const;
 

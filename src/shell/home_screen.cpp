@@ -50,11 +50,7 @@ Home::Home(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Home"));
     if (parent) setGeometry(parent->rect());
 
-    _wallpaper = new CoverPicture(this);
-    _wallpaper->setObjectName(QStringLiteral("Wallpaper"));
-    _veil = new ColorRect(Theme::COLOR_BG_DEEP, this);
-    _veil->setObjectName(QStringLiteral("Veil"));
-    _veil->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    ShellWallpaper::build_layers(this, &_wallpaper, &_veil);
 
     _column = new QWidget(this);
     _column->setObjectName(QStringLiteral("Column"));

@@ -1,6 +1,6 @@
 #include "shell/language_select.h"
 
-#include "platform/widgets/color_util.h"
+#include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
 #include "shell/shell_support.h"
 #include "ui/phone_theme_util.h"

@@ -40,12 +40,6 @@ namespace {
 
 using Theme = PhoneThemeUtil;
 
-QString t(const QString& key, const QString& fallback = {}) {
-    I18n* i18n = Engine::i18n();
-    if (i18n) return i18n->t(key, fallback);
-    return fallback.isEmpty() ? key : fallback;
-}
-
 QString tf(const QString& key, const I18n::Args& args) {
     I18n* i18n = Engine::i18n();
     if (i18n) return i18n->tf(key, args);
@@ -101,11 +95,7 @@ LockScreen::LockScreen(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     if (parent) setGeometry(parent->rect());
 
-    _wallpaper = new CoverPicture(this);
-    _wallpaper->setObjectName(QStringLiteral("Wallpaper"));
-    _veil = new ColorRect(Theme::COLOR_BG_DEEP, this);
-    _veil->setObjectName(QStringLiteral("Veil"));
-    _veil->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    ShellWallpaper::build_layers(this, &_wallpaper, &_veil);
 
     _column = new QWidget(this);
     _column->setObjectName(QStringLiteral("Column"));
@@ -197,8 +187,8 @@ void LockScreen::subscribe() {
 }
 
 void LockScreen::retext() {
-    _section->setText(t(QStringLiteral("lockscreen.notifications"), QStringLiteral("Notificaciones")));
-    _hint->setText(t(QStringLiteral("lockscreen.unlock_hint"), QStringLiteral("Desliza hacia arriba para desbloquear")));
+    _section->setText(I18n::translate(QStringLiteral("lockscreen.notifications"), QStringLiteral("Notificaciones")));
+    _hint->setText(I18n::translate(QStringLiteral("lockscreen.unlock_hint"), QStringLiteral("Desliza hacia arriba para desbloquear")));
 }
 
 void LockScreen::refresh_clock() {
@@ -272,7 +262,7 @@ void LockScreen::build_list() {
         groups = notifications->get_grouped_notifications();
     }
     if (groups.isEmpty()) {
-        auto* empty = make_label(_list, QStringLiteral("EmptyLabel"), t(QStringLiteral("lockscreen.no_notifications")), 13,
+        auto* empty = make_label(_list, QStringLiteral("EmptyLabel"), I18n::translate(QStringLiteral("lockscreen.no_notifications")), 13,
                                  Theme::COLOR_TEXT);
         empty->setAlignment(Qt::AlignCenter);
         TransformEffect::of(empty)->set_opacity(0.4);
@@ -355,7 +345,7 @@ QWidget* LockScreen::make_update_card() {
     auto* header_row = new QHBoxLayout(header);
     header_row->setContentsMargins(0, 0, 0, 0);
     header_row->setSpacing(6);
-    const QString title_text = is_public ? t(QStringLiteral("update_check.title"))
+    const QString title_text = is_public ? I18n::translate(QStringLiteral("update_check.title"))
                                          : tf(QStringLiteral("update_check.early_title"),
                                               {{QStringLiteral("version"), _update_info.latest_patreon}});
     auto* title = make_label(header, QStringLiteral("Title"), title_text, 14, Theme::COLOR_TEXT, true);
@@ -421,7 +411,7 @@ void LockScreen::fill_update_body() {
     }
     const UpdateInfo& info = _update_info;
     auto section = [&](const QString& key) {
-        layout->addWidget(make_label(body, QStringLiteral("SectionLabel"), t(key), 10, Theme::COLOR_TEXT_MUTED, true));
+        layout->addWidget(make_label(body, QStringLiteral("SectionLabel"), I18n::translate(key), 10, Theme::COLOR_TEXT_MUTED, true));
     };
     auto bullet = [&](const QString& text, const QColor& colour = Theme::COLOR_TEXT_SECONDARY) {
         layout->addWidget(make_label(body, QStringLiteral("Bullet"), QStringLiteral("• ") + text.trimmed(), 12, colour, true));
@@ -460,7 +450,7 @@ void LockScreen::fill_update_body() {
         } links[] = {
             {"DownloadBtn", tf(QStringLiteral("update_check.btn_download"), {{QStringLiteral("version"), info.latest_public}}),
              info.url_public},
-            {"PatreonBtn", t(QStringLiteral("update_check.btn_patreon")), info.url_patreon},
+            {"PatreonBtn", I18n::translate(QStringLiteral("update_check.btn_patreon")), info.url_patreon},
         };
         for (const auto& link : links) {
             auto* button = new QPushButton(link.text, buttons);

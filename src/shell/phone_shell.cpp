@@ -6,10 +6,10 @@
 #include "core/engine.h"
 #include "core/game_state.h"
 #include "platform/clock.h"
-#include "platform/user_preferences.h"
+#include "platform/color_util.h"
 #include "platform/group_registry.h"
+#include "platform/user_preferences.h"
 #include "platform/widgets/anchors.h"
-#include "platform/widgets/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
@@ -87,16 +87,6 @@ protected:
 private:
     int _margin;
 };
-
-double look_scale(const QWidget* w) {
-    const TransformEffect* e = w ? TransformEffect::find(w) : nullptr;
-    return e ? e->scale().x() : 1.0;
-}
-
-double look_opacity(const QWidget* w) {
-    const TransformEffect* e = w ? TransformEffect::find(w) : nullptr;
-    return e ? e->opacity() : 1.0;
-}
 
 void set_look_scale(QWidget* w, double scale) {
     if (w) TransformEffect::of(w)->set_uniform_scale(scale);
@@ -615,7 +605,7 @@ void PhoneShell::unlock() {
     tween->add(lock, 350, lock->y(), -height, ShellTween::Ease::QuadOut, [lock](double v) {
         if (lock) lock->move(lock->x(), int(v));
     });
-    tween->add(lock, 250, look_opacity(lock), 0.0, ShellTween::Ease::Linear,
+    tween->add(lock, 250, TransformEffect::opacity_of(lock), 0.0, ShellTween::Ease::Linear,
                [lock](double v) { set_look_opacity(lock, v); });
     _unlock_tween = tween;
     connect(tween, &ShellTween::finished, this, [tween, after] {
@@ -724,9 +714,9 @@ void PhoneShell::show_app(const QString& app_id, const AppContext& context) {
     auto* tween = new ShellTween(this);
     const QPointer<QWidget> home = _home;
     if (home) {
-        tween->add(home, 250, look_scale(home), 0.95, ShellTween::Ease::CubicOut,
+        tween->add(home, 250, TransformEffect::scale_of(home), 0.95, ShellTween::Ease::CubicOut,
                    [home](double v) { set_look_scale(home, v); });
-        tween->add(home, 180, look_opacity(home), 0.45, ShellTween::Ease::Linear,
+        tween->add(home, 180, TransformEffect::opacity_of(home), 0.45, ShellTween::Ease::Linear,
                    [home](double v) { set_look_opacity(home, v); });
     }
     tween->add(app, 250, 0.88, 1.0, ShellTween::Ease::CubicOut, [guard](double v) { set_look_scale(guard, v); });
@@ -814,9 +804,9 @@ void PhoneShell::close_app() {
         tween->add(home, 250, 0.95, 1.0, ShellTween::Ease::CubicOut, [home](double v) { set_look_scale(home, v); });
         tween->add(home, 180, 0.45, 1.0, ShellTween::Ease::Linear, [home](double v) { set_look_opacity(home, v); });
     }
-    tween->add(app, 220, look_scale(app), 0.92, ShellTween::Ease::CubicOut,
+    tween->add(app, 220, TransformEffect::scale_of(app), 0.92, ShellTween::Ease::CubicOut,
                [app](double v) { set_look_scale(app, v); });
-    tween->add(app, 160, look_opacity(app), 0.0, ShellTween::Ease::Linear,
+    tween->add(app, 160, TransformEffect::opacity_of(app), 0.0, ShellTween::Ease::Linear,
                [app](double v) { set_look_opacity(app, v); });
     run_shell_tween(tween, after);
 }

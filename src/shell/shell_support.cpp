@@ -12,8 +12,7 @@
 #include "ui/motion_prefs.h"
 
 QString ShellSupport::tr_text(const QString& key, const QString& fallback) {
-    if (I18n* i18n = Engine::i18n()) return i18n->t(key, fallback);
-    return fallback.isEmpty() ? key : fallback;
+    return I18n::translate(key, fallback);
 }
 
 QStringList ShellSupport::supported_languages() {

@@ -4,8 +4,8 @@
 #include "core/content_loader.h"
 #include "core/engine.h"
 #include "core/game_state.h"
+#include "platform/color_util.h"
 #include "platform/widgets/color_rect.h"
-#include "platform/widgets/color_util.h"
 #include "ui/cover_picture.h"
 #include "ui/phone_theme_util.h"
 
@@ -34,6 +34,14 @@ QPixmap ShellWallpaper::load_wallpaper_texture() {
     if (id.isEmpty()) return {};
     const QImage image = AssetContent::load_texture(QString::fromLatin1(AssetContent::ASSET_PREFIX) + id);
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+void ShellWallpaper::build_layers(QWidget* screen, CoverPicture** picture, ColorRect** veil) {
+    *picture = new CoverPicture(screen);
+    (*picture)->setObjectName(QStringLiteral("Wallpaper"));
+    *veil = new ColorRect(PhoneThemeUtil::COLOR_BG_DEEP, screen);
+    (*veil)->setObjectName(QStringLiteral("Veil"));
+    (*veil)->setAttribute(Qt::WA_TransparentForMouseEvents, true);
 }
 
 void ShellWallpaper::apply(CoverPicture* picture, ColorRect* veil, double veil_opacity) {

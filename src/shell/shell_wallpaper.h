@@ -5,6 +5,7 @@
 
 class ColorRect;
 class CoverPicture;
+class QWidget;
 
 // The wallpaper of the lock and home screens: the current protagonist's chosen asset
 // (settings:wallpaper_asset, a bare asset id), else the protagonist's default_wallpaper,
@@ -20,4 +21,7 @@ public:
     // Shows the picture under the veil at the given opacity, or hides it and makes the veil
     // the opaque deepest background.
     static void apply(CoverPicture* picture, ColorRect* veil, double veil_opacity);
+    // Creates the screen's bottom layers: the "Wallpaper" picture and above it the "Veil",
+    // which lets every touch through.
+    static void build_layers(QWidget* screen, CoverPicture** picture, ColorRect** veil);
 };

@@ -3,8 +3,8 @@
 #include "core/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
+#include "platform/color_util.h"
 #include "platform/widgets/anchors.h"
-#include "platform/widgets/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/modal_look.h"
@@ -15,59 +15,24 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using S = ControlLook::State;
 
 BubbleColorModal::BubbleColorModal(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BubbleColorModal"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
-    outer->addStretch(1);
+    const ModalLook::Frame frame = ModalLook::build_frame(this, QMargins(20, 18, 20, 18), 14);
+    _title = ModalLook::add_label(frame, QStringLiteral("Title"), 16, PhoneThemeUtil::COLOR_TEXT, true);
 
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel"));
-    ModalLook::style_panel(panel);
-    auto* panel_layout = new QVBoxLayout(panel);
-    panel_layout->setContentsMargins(0, 0, 0, 0);
-    auto* vbox = new QWidget(panel);
-    vbox->setObjectName(QStringLiteral("VBox"));
-    panel_layout->addWidget(vbox);
-    auto* column = new QVBoxLayout(vbox);
-    column->setContentsMargins(20, 18, 20, 18);
-    column->setSpacing(14);
-
-    _title = new QLabel(vbox);
-    _title->setObjectName(QStringLiteral("Title"));
-    ModalLook::style_label(_title, 16, PhoneThemeUtil::COLOR_TEXT, true);
-    _title->setAlignment(Qt::AlignCenter);
-    _title->setWordWrap(true);
-    column->addWidget(_title);
-
-    _grid_host = new QWidget(vbox);
+    _grid_host = new QWidget(frame.body);
     _grid_host->setObjectName(QStringLiteral("SwatchGrid"));
     _grid = new QGridLayout(_grid_host);
     _grid->setContentsMargins(0, 0, 0, 0);
     _grid->setSpacing(10);
-    column->addWidget(_grid_host, 0, Qt::AlignHCenter);
+    frame.column->addWidget(_grid_host, 0, Qt::AlignHCenter);
 
-    auto* buttons = new QWidget(vbox);
-    buttons->setObjectName(QStringLiteral("Buttons"));
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 4, 0, 0);
-    row->setSpacing(12);
-    _default = new QPushButton(buttons);
-    _default->setObjectName(QStringLiteral("DefaultBtn"));
-    ModalLook::style_button(_default, false);
-    _cancel = new QPushButton(buttons);
-    _cancel->setObjectName(QStringLiteral("CancelBtn"));
-    ModalLook::style_button(_cancel, false);
-    row->addWidget(_default, 1);
-    row->addWidget(_cancel, 1);
-    column->addWidget(buttons);
-
-    outer->addWidget(panel, 0, Qt::AlignHCenter);
-    outer->addStretch(1);
+    QHBoxLayout* row = ModalLook::add_button_row(frame, 4);
+    _default = ModalLook::add_button(row, QStringLiteral("DefaultBtn"), false);
+    _cancel = ModalLook::add_button(row, QStringLiteral("CancelBtn"), false);
 
     connect(_default, &QPushButton::clicked, this, [this] { choose(QString()); });
     connect(_cancel, &QPushButton::clicked, this, [this] {

@@ -8,58 +8,16 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 ConfirmationModal::ConfirmationModal(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ConfirmationModal"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
-    outer->addStretch(1);
-
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel"));
-    panel->setMaximumWidth(420);
-    ModalLook::style_panel(panel);
-    auto* panel_layout = new QVBoxLayout(panel);
-    panel_layout->setContentsMargins(0, 0, 0, 0);
-    auto* vbox = new QWidget(panel);
-    vbox->setObjectName(QStringLiteral("VBox"));
-    panel_layout->addWidget(vbox);
-    auto* column = new QVBoxLayout(vbox);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(12);
-
-    _title = new QLabel(vbox);
-    _title->setObjectName(QStringLiteral("Title"));
-    ModalLook::style_label(_title, 17, PhoneThemeUtil::COLOR_TEXT, true);
-    _title->setWordWrap(true);
-    _title->setAlignment(Qt::AlignCenter);
-    column->addWidget(_title);
-
-    _message = new QLabel(vbox);
-    _message->setObjectName(QStringLiteral("Message"));
-    ModalLook::style_label(_message, 14, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
-    _message->setWordWrap(true);
-    _message->setAlignment(Qt::AlignCenter);
-    column->addWidget(_message);
-
-    auto* buttons = new QWidget(vbox);
-    buttons->setObjectName(QStringLiteral("Buttons"));
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 6, 0, 0);
-    row->setSpacing(12);
-    _cancel = new QPushButton(buttons);
-    _cancel->setObjectName(QStringLiteral("CancelBtn"));
-    ModalLook::style_button(_cancel, false);
-    _confirm = new QPushButton(buttons);
-    _confirm->setObjectName(QStringLiteral("ConfirmBtn"));
-    ModalLook::style_button(_confirm, true);
-    row->addWidget(_cancel, 1);
-    row->addWidget(_confirm, 1);
-    column->addWidget(buttons);
-
-    outer->addWidget(panel, 0, Qt::AlignHCenter);
-    outer->addStretch(1);
+    const ModalLook::Frame frame = ModalLook::build_frame(this, QMargins(22, 20, 22, 18), 12);
+    frame.panel->setMaximumWidth(420);
+    _title = ModalLook::add_label(frame, QStringLiteral("Title"), 17, PhoneThemeUtil::COLOR_TEXT, true);
+    _message = ModalLook::add_label(frame, QStringLiteral("Message"), 14, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
+    QHBoxLayout* row = ModalLook::add_button_row(frame, 6);
+    _cancel = ModalLook::add_button(row, QStringLiteral("CancelBtn"), false);
+    _confirm = ModalLook::add_button(row, QStringLiteral("ConfirmBtn"), true);
 
     connect(_confirm, &QPushButton::clicked, this, [this] {
         emit confirmed();

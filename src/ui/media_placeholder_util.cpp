@@ -3,7 +3,7 @@
 #include "content/asset_content.h"
 #include "core/engine.h"
 #include "core/i18n.h"
-#include "platform/widgets/color_util.h"
+#include "platform/color_util.h"
 #include "platform/widgets/picture_box.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/media_bridge.h"

@@ -2,12 +2,14 @@
 
 #include "core/engine.h"
 #include "core/i18n.h"
-#include "platform/widgets/color_util.h"
+#include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/phone_theme_util.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using S = ControlLook::State;
 
@@ -49,6 +51,56 @@ void ModalLook::style_button(QPushButton* button, bool primary) {
 }
 
 QString ModalLook::tr(const QString& key, const QString& fallback) {
-    if (I18n* i18n = Engine::i18n()) return i18n->t(key, fallback);
-    return fallback.isEmpty() ? key : fallback;
+    return I18n::translate(key, fallback);
+}
+
+ModalLook::Frame ModalLook::build_frame(QWidget* modal, const QMargins& body_margins, int spacing) {
+    auto* outer = new QVBoxLayout(modal);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->addStretch(1);
+
+    Frame frame;
+    frame.panel = new QWidget(modal);
+    frame.panel->setObjectName(QStringLiteral("Panel"));
+    style_panel(frame.panel);
+    auto* panel_layout = new QVBoxLayout(frame.panel);
+    panel_layout->setContentsMargins(0, 0, 0, 0);
+    frame.body = new QWidget(frame.panel);
+    frame.body->setObjectName(QStringLiteral("VBox"));
+    panel_layout->addWidget(frame.body);
+    frame.column = new QVBoxLayout(frame.body);
+    frame.column->setContentsMargins(body_margins);
+    frame.column->setSpacing(spacing);
+
+    outer->addWidget(frame.panel, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+    return frame;
+}
+
+QLabel* ModalLook::add_label(const Frame& frame, const QString& name, int font_px, const QColor& color, bool bold) {
+    auto* label = new QLabel(frame.body);
+    label->setObjectName(name);
+    style_label(label, font_px, color, bold);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    frame.column->addWidget(label);
+    return label;
+}
+
+QHBoxLayout* ModalLook::add_button_row(const Frame& frame, int top_margin) {
+    auto* buttons = new QWidget(frame.body);
+    buttons->setObjectName(QStringLiteral("Buttons"));
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, top_margin, 0, 0);
+    row->setSpacing(12);
+    frame.column->addWidget(buttons);
+    return row;
+}
+
+QPushButton* ModalLook::add_button(QHBoxLayout* row, const QString& name, bool primary) {
+    auto* button = new QPushButton(row->parentWidget());
+    button->setObjectName(name);
+    style_button(button, primary);
+    row->addWidget(button, 1);
+    return button;
 }

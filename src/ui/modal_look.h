@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QString>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // The shared look of the small modal panels: the centred panel, its labels and its buttons.
@@ -17,4 +20,20 @@ public:
     static void style_button(QPushButton* button, bool primary);
     // The translation of key; the fallback, else the key, when the table has none.
     static QString tr(const QString& key, const QString& fallback = {});
+
+    // The frame every modal shares: the modal's own layout centres a styled "Panel" whose "VBox"
+    // body holds a column with the given margins and spacing; content goes into the column.
+    struct Frame {
+        QWidget* panel = nullptr;
+        QWidget* body = nullptr;
+        QVBoxLayout* column = nullptr;
+    };
+    static Frame build_frame(QWidget* modal, const QMargins& body_margins, int spacing);
+    // A word-wrapped, centred label added to the frame's column.
+    static QLabel* add_label(const Frame& frame, const QString& name, int font_px, const QColor& color,
+                             bool bold = false);
+    // The "Buttons" row at the foot of the column, with the given top margin.
+    static QHBoxLayout* add_button_row(const Frame& frame, int top_margin);
+    // A styled button of the row, stretched to share its width.
+    static QPushButton* add_button(QHBoxLayout* row, const QString& name, bool primary);
 };

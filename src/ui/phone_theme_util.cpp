@@ -1,5 +1,6 @@
 #include "ui/phone_theme_util.h"
 
+#include "platform/widgets/anchors.h"
 #include "platform/widgets/style_sheet.h"
 
 #include <QAbstractButton>
@@ -127,6 +128,22 @@ void PhoneThemeUtil::apply_notif_card(QAbstractButton* button) {
         .box(S::PRESSED, style_app_tile_pressed());
     look.text(S::NORMAL, COLOR_TEXT);
     StyleSheet::apply(button, look);
+}
+
+QWidget* PhoneThemeUtil::make_header_bar(QWidget* parent, const QString& object_name, int height) {
+    auto* header = new QWidget(parent);
+    header->setObjectName(object_name);
+    header->setAttribute(Qt::WA_StyledBackground, true);
+    StyleBox bar = StyleBox::of(COLOR_BG_SURFACE);
+    bar.border_bottom = 1;
+    bar.border_color = COLOR_BORDER;
+    bar.set_margins_all(0);
+    StyleSheet::set_panel(header, bar);
+    AnchorSpec spec;
+    spec.right = 1.0;
+    spec.offset_bottom = height;
+    Anchors::set(header, spec);
+    return header;
 }
 
 void PhoneThemeUtil::apply_status_label(QLabel* label, bool secondary) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/color_util.h"
+#include "platform/color_util.h"
 #include "platform/widgets/style_box.h"
 
 #include <QColor>
@@ -69,6 +69,9 @@ public:
 
     // ---- labels and panels ----
     static void apply_status_label(QLabel* label, bool secondary = false);
+    // A screen's top bar: a surface panel with a bottom border line, anchored across the top of
+    // parent at the given height. The caller lays out its contents.
+    static QWidget* make_header_bar(QWidget* parent, const QString& object_name, int height);
     // Hides the panel's child named "Bg" when there is one.
     static void hide_panel_bg(QWidget* panel);
 };

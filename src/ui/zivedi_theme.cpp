@@ -18,6 +18,21 @@ StyleBox ZivediTheme::surface_style(double radius, const QColor& background) {
     return b;
 }
 
+namespace {
+
+// A surface button's look: the normal box, lighter when hovered or focused, darker when pressed.
+void apply_surface_look(QAbstractButton* button, const StyleBox& normal) {
+    const QColor surface = ZivediTheme::COLOR_SURFACE;
+    ControlLook look;
+    look.box(S::NORMAL, normal)
+        .box({S::HOVER, S::FOCUS}, StyleBox(normal).set_background(ColorUtil::lightened(surface, 0.06)))
+        .box(S::PRESSED, StyleBox(normal).set_background(ColorUtil::darkened(surface, 0.06)));
+    look.text({S::NORMAL, S::HOVER, S::PRESSED}, ZivediTheme::COLOR_TEXT);
+    StyleSheet::apply(button, look);
+}
+
+}  // namespace
+
 void ZivediTheme::apply_card_button(QAbstractButton* button) {
     if (!button) return;
     ControlLook look;
@@ -33,23 +48,13 @@ void ZivediTheme::apply_card_button(QAbstractButton* button) {
 void ZivediTheme::apply_surface_button(QAbstractButton* button) {
     if (!button) return;
     const StyleBox normal = surface_style(8).set_margins_vertical(7, 7);
-    ControlLook look;
-    look.box(S::NORMAL, normal)
-        .box({S::HOVER, S::FOCUS}, StyleBox(normal).set_background(ColorUtil::lightened(COLOR_SURFACE, 0.06)))
-        .box(S::PRESSED, StyleBox(normal).set_background(ColorUtil::darkened(COLOR_SURFACE, 0.06)));
-    look.text({S::NORMAL, S::HOVER, S::PRESSED}, COLOR_TEXT);
-    StyleSheet::apply(button, look);
+    apply_surface_look(button, normal);
 }
 
 void ZivediTheme::apply_icon_button(QAbstractButton* button, int side) {
     if (!button) return;
     const StyleBox normal = surface_style(8, COLOR_SURFACE).set_margins_all(MailTheme::icon_button_margin(side));
-    ControlLook look;
-    look.box(S::NORMAL, normal)
-        .box({S::HOVER, S::FOCUS}, StyleBox(normal).set_background(ColorUtil::lightened(COLOR_SURFACE, 0.06)))
-        .box(S::PRESSED, StyleBox(normal).set_background(ColorUtil::darkened(COLOR_SURFACE, 0.06)));
-    look.text({S::NORMAL, S::HOVER, S::PRESSED}, COLOR_TEXT);
-    StyleSheet::apply(button, look);
+    apply_surface_look(button, normal);
     button->setMinimumSize(side, side);
 }
 

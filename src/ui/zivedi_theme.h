@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/color_util.h"
+#include "platform/color_util.h"
 #include "platform/widgets/style_box.h"
 
 #include <QColor>

@@ -1,12 +1,12 @@
 #include "chat_fixture.h"
 
 #include "apps/messaging/round_avatar.h"
-#include "platform/widgets/color_util.h"
+#include "platform/color_util.h"
+#include "platform/user_preferences.h"
 #include "platform/widgets/gesture_filter.h"
 #include "platform/widgets/picture_box.h"
 #include "platform/widgets/transform_effect.h"
 #include "ui/media_inspector.h"
-#include "platform/user_preferences.h"
 
 #include <QLabel>
 #include <QParallelAnimationGroup>

@@ -1,54 +1,27 @@
 #include "lockhome_support.h"
+#include "screenshot_support.h"
 
 #include "core/update_checker.h"
 #include "ui/push_banner.h"
 
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
-#include <QFile>
-#include <QScreen>
-
 namespace {
 
 using namespace lockhome;
+using namespace screenshots;
 
 // Pictures of the lock screen (cards and the update card), the home screen with badges and a
-// banner, written into build/screenshots/ for review.
-QString screenshot_dir() {
-    const QString dir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots")).absolutePath();
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// The sample story's texts, registry, characters, media manifest and pictures, with the test
+// banner. The sample story's texts, registry, characters, media manifest and pictures, with the test
 // protagonist wearing deda's wallpaper.
 void copy_sample(const TestRoots& roots) {
-    const QString source = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
-    QStringList files = {"data/free/config/languages.json", "data/translations/es.json", "data/translations/en.json",
-                         "data/free/config/ui_icons.json", "data/free/config/home_apps.json",
-                         "data/free/config/asset_manifest.json", "data/free/characters/vivav.json",
-                         "data/free/characters/zozeda.json"};
-    for (const char* folder : {"assets/free/global/ui", "assets/free/characters", "assets/free/wallpapers"}) {
-        QDirIterator it(source + QChar(u'/') + QLatin1String(folder), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) files << QDir(source).relativeFilePath(it.next());
-    }
-    for (const QString& relative : files) {
-        QFile file(source + QChar(u'/') + relative);
-        if (file.open(QIODevice::ReadOnly)) roots.write_packaged(relative, file.readAll());
-    }
+    copy_sample_files(roots, {"data/free/config/languages.json", "data/translations/es.json", "data/translations/en.json",
+                              "data/free/config/ui_icons.json", "data/free/config/home_apps.json",
+                              "data/free/config/asset_manifest.json", "data/free/characters/vivav.json",
+                              "data/free/characters/zozeda.json"},
+                      {"assets/free/global/ui", "assets/free/characters", "assets/free/wallpapers"});
     roots.write_packaged("data/free/config/protagonists.json", R"({"protagonists": {"test_pov": {"display_name": "Test",
         "default_wallpaper": "asset:wallpaper_deda"}}, "default_protagonist": "test_pov"})");
-}
-
-void shoot(QWidget* window, const QString& name) {
-    QCoreApplication::sendPostedEvents();
-    window->repaint();
-    QCoreApplication::processEvents();
-    const QRect area = window->geometry();
-    const QPixmap picture = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-    ASSERT_FALSE(picture.isNull()) << qPrintable(name);
-    EXPECT_TRUE(picture.save(screenshot_dir() + QChar(u'/') + name + QStringLiteral(".png"))) << qPrintable(name);
 }
 
 TEST(LockHomeScreenshots, LockScreenWithCardsAndHomeWithBadges) {

@@ -115,12 +115,6 @@ bool ShellHarness::press_key(int key, bool auto_repeat) const {
     return press.isAccepted();
 }
 
-double look_scale(const QWidget* w) {
-    const TransformEffect* e = w ? TransformEffect::find(w) : nullptr;
-    return e ? e->scale().x() : 1.0;
-}
+double look_scale(const QWidget* w) { return TransformEffect::scale_of(w); }
 
-double look_opacity(const QWidget* w) {
-    const TransformEffect* e = w ? TransformEffect::find(w) : nullptr;
-    return e ? e->opacity() : 1.0;
-}
+double look_opacity(const QWidget* w) { return TransformEffect::opacity_of(w); }

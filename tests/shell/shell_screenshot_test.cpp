@@ -1,3 +1,4 @@
+#include "screenshot_support.h"
 #include "shell_harness.h"
 
 #include "shell/age_gate.h"
@@ -7,45 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QPixmap>
-#include <QScreen>
-
 namespace {
 
-// Writes PNGs of the start-up screens and the phone frame into build/screenshots/ so that a
-// reviewer can look at them.
-QString screenshot_dir() {
-    const QString dir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots")).absolutePath();
-    QDir().mkpath(dir);
-    return dir;
-}
+using namespace screenshots;
 
-// The sample story's language list, translations and interface icons, so that the pictures
-// show what the game shows.
+// Pictures of the start-up screens and the phone frame. The sample story's language list,
+// translations and interface icons, so that they show what the game shows.
 void copy_sample_texts(const TestRoots& roots) {
-    const QString source = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
-    QStringList files = {QStringLiteral("data/free/config/languages.json"), QStringLiteral("data/translations/es.json"),
-                         QStringLiteral("data/translations/en.json"), QStringLiteral("data/free/config/ui_icons.json")};
-    const QString icons = QStringLiteral("assets/free/global/ui/icons");
-    for (const QString& name : QDir(source + QChar(u'/') + icons).entryList(QDir::Files)) files << icons + QChar(u'/') + name;
-    for (const QString& relative : files) {
-        QFile file(source + QChar(u'/') + relative);
-        if (file.open(QIODevice::ReadOnly)) roots.write_packaged(relative, file.readAll());
-    }
-}
-
-void shoot(QWidget* window, const QString& name) {
-    QCoreApplication::sendPostedEvents();
-    window->repaint();
-    // What the window shows on the screen. (QWidget::grab renders the tree again and
-    // misplaces screens that carry a transform effect inside another one.)
-    QCoreApplication::processEvents();
-    const QRect area = window->geometry();
-    const QPixmap picture = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-    ASSERT_FALSE(picture.isNull()) << qPrintable(name);
-    EXPECT_TRUE(picture.save(screenshot_dir() + QChar(u'/') + name + QStringLiteral(".png"))) << qPrintable(name);
+    copy_sample_files(roots,
+                      {QStringLiteral("data/free/config/languages.json"), QStringLiteral("data/translations/es.json"),
+                       QStringLiteral("data/translations/en.json"), QStringLiteral("data/free/config/ui_icons.json")},
+                      {"assets/free/global/ui/icons"});
 }
 
 TEST(Screenshots, StartupScreensAndPhoneFrameAtDesktopAndNarrowSizes) {

@@ -1,6 +1,6 @@
 #include "ui/floating_label.h"
 
-#include "platform/widgets/color_util.h"
+#include "platform/color_util.h"
 #include "platform/widgets/transform_effect.h"
 #include "support/ui_env.h"
 

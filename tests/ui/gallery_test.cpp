@@ -2,16 +2,16 @@
 // look at them: set UI_GALLERY_DIR to keep the picture (it goes to a temporary folder
 // otherwise).
 
-#include "platform/widgets/color_util.h"
+#include "content/json_record.h"
+#include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "support/ui_env.h"
 #include "ui/mail_theme.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"
 #include "ui/ui_icons_util.h"
 #include "ui/zivedi_theme.h"
-#include "content/json_record.h"
-#include "support/ui_env.h"
 
 #include <gtest/gtest.h>
 

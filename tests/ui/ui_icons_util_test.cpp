@@ -1,11 +1,11 @@
 #include "ui/ui_icons_util.h"
 
 #include "core/content_loader.h"
-#include "platform/widgets/color_util.h"
+#include "platform/color_util.h"
 #include "platform/widgets/picture_box.h"
 #include "platform/widgets/transform_effect.h"
-#include "ui/press_fx.h"
 #include "support/ui_env.h"
+#include "ui/press_fx.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "content/asset_content.h"
 #include "core/engine.h"
 #include "core/i18n.h"
-#include "platform/widgets/color_util.h"
+#include "platform/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"
 #include "platform/widgets/picture_box.h"

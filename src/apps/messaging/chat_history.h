@@ -11,7 +11,7 @@
 // recorded reply, else the first completed option, else its completed fallback_next; a
 // condition's completed branch; a visual-novel node's completed output, else its next; any
 // other node's next. The walk stops at a node not completed, at a repeated node (a loop
-// shows its first pass) or at the stop node.
+// shows its first pass) or at the stop node. The rules are DialogueContent's chat reading.
 class ChatHistory {
 public:
     // completed: the dialogue's completed node ids in first-visit order.
@@ -27,8 +27,4 @@ public:
     // neither next nor dialogue_id, or any node without next that is not a pause, choice or
     // condition (false for an empty path).
     static bool is_terminal(const json::object& data, const QStringList& completed, const QString& dialogue_id);
-
-    // The node the walk goes on to from a played node ("" for none).
-    static QString next_played(const json::object& node, const QStringList& completed, const QString& dialogue_id,
-                               const QString& node_id);
 };

@@ -13,8 +13,8 @@
 #include "core/i18n.h"
 #include "core/vn_manager.h"
 #include "platform/clock.h"
+#include "platform/color_util.h"
 #include "platform/widgets/anchors.h"
-#include "platform/widgets/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"
 #include "platform/widgets/picture_box.h"
@@ -48,11 +48,6 @@
 using S = ControlLook::State;
 
 namespace {
-
-QString tx(const QString& key, const QString& fallback = {}) {
-    if (I18n* i18n = Engine::i18n()) return i18n->t(key, fallback);
-    return fallback.isEmpty() ? key : fallback;
-}
 
 void set_font_px(QWidget* w, int px, bool bold = false) {
     QFont f = w->font();
@@ -238,18 +233,7 @@ void ChatView::build() {
 }
 
 void ChatView::build_header() {
-    _header = new QWidget(this);
-    _header->setObjectName(QStringLiteral("Header"));
-    _header->setAttribute(Qt::WA_StyledBackground, true);
-    StyleBox bar = StyleBox::of(PhoneThemeUtil::COLOR_BG_SURFACE);
-    bar.border_bottom = 1;
-    bar.border_color = PhoneThemeUtil::COLOR_BORDER;
-    bar.set_margins_all(0);
-    StyleSheet::set_panel(_header, bar);
-    AnchorSpec spec;
-    spec.right = 1.0;
-    spec.offset_bottom = HEADER_HEIGHT;
-    Anchors::set(_header, spec);
+    _header = PhoneThemeUtil::make_header_bar(this, QStringLiteral("Header"), HEADER_HEIGHT);
     auto* row = new QHBoxLayout(_header);
     row->setContentsMargins(6, 6, 10, 6);
     row->setSpacing(6);
@@ -389,7 +373,7 @@ void ChatView::connect_engine() {
 }
 
 void ChatView::refresh_texts() {
-    _input->setPlaceholderText(tx(QStringLiteral("messaging.input_placeholder"), QStringLiteral("Escribe un mensaje...")));
+    _input->setPlaceholderText(I18n::translate(QStringLiteral("messaging.input_placeholder"), QStringLiteral("Escribe un mensaje...")));
 }
 
 void ChatView::showEvent(QShowEvent* event) {
@@ -724,8 +708,8 @@ QWidget* ChatView::add_missed_call_row(const QString& node_id, const json::objec
     line->addStretch(1);
     line->addWidget(icon, 0, Qt::AlignVCenter);
     const bool outgoing = rec::text(node, "direction") == QLatin1String("out");
-    QString label = outgoing ? tx(QStringLiteral("missed_call.label_out"), QStringLiteral("Llamada perdida"))
-                             : tx(QStringLiteral("missed_call.label"), QStringLiteral("Llamada perdida"));
+    QString label = outgoing ? I18n::translate(QStringLiteral("missed_call.label_out"), QStringLiteral("Llamada perdida"))
+                             : I18n::translate(QStringLiteral("missed_call.label"), QStringLiteral("Llamada perdida"));
     const int count = std::max<int>(1, int(rec::integer(node, "count", 1)));
     if (count > 1) label += QString::asprintf(" (%d)", count);
     QLabel* text = make_label(pill, QStringLiteral("MissedCallLabel"), 13, ColorUtil::rgb(1.0, 0.62, 0.6));
@@ -790,7 +774,7 @@ QWidget* ChatView::add_vn_result_row(const QString& scene_id) {
     }
     auto* replay = new QPushButton(panel);
     replay->setObjectName(QStringLiteral("VNReplayBtn"));
-    replay->setText(tx(QStringLiteral("vn.replay"), QStringLiteral("▶ Ver de nuevo")));
+    replay->setText(I18n::translate(QStringLiteral("vn.replay"), QStringLiteral("▶ Ver de nuevo")));
     style_row_button(replay);
     connect(replay, &QPushButton::clicked, this, [scene_id] {
         json::object context;
@@ -811,7 +795,7 @@ QWidget* ChatView::append_end_label() {
         return existing;
     }
     QLabel* label = make_label(_list, QStringLiteral("EndMessage"), 12, PhoneThemeUtil::COLOR_TEXT_MUTED);
-    label->setText(tx(QStringLiteral("messaging.conversation_end")));
+    label->setText(I18n::translate(QStringLiteral("messaging.conversation_end")));
     label->setAlignment(Qt::AlignCenter);
     label->setContentsMargins(0, 10, 0, 10);
     append_row(label);

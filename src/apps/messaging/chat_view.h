@@ -156,6 +156,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The dialogue as the current protagonist sees it ({} when it cannot be loaded).
+    static json::object load_for_current(const QString& dialogue_id);
+    // The chat's node of that id, or null.
+    static const json::object* node_in(const json::object& data, const QString& node_id);
+
     struct Item {
         QString type;
         QString dialogue_id;
@@ -192,6 +197,8 @@ private:
     // Live presentation.
     bool accept_event(const QString& kind, const QString& dialogue_id);
     void enqueue(Item item);
+    // Queues a node shown whole (narration, missed call, scene).
+    void enqueue_node(const QString& type, const QString& dialogue_id, const QString& node_id, const json::object& node);
     void drain(quint64 generation);
     // Each presents one item: true when done now, else the drain is resumed when it is.
     bool present_message(const Item& item, quint64 generation);

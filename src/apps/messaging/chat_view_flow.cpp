@@ -28,22 +28,18 @@
 #include <cmath>
 #include <memory>
 
-namespace {
-
-json::object load_for_current(const QString& dialogue_id) {
+json::object ChatView::load_for_current(const QString& dialogue_id) {
     ContentLoader* loader = Engine::content_loader();
     GameState* state = Engine::game_state();
     if (!loader || dialogue_id.trimmed().isEmpty()) return {};
     return loader->load_dialogue(dialogue_id, state ? state->current_protagonist_id : QString());
 }
 
-const json::object* node_in(const json::object& data, const QString& node_id) {
+const json::object* ChatView::node_in(const json::object& data, const QString& node_id) {
     if (node_id.isEmpty()) return nullptr;
     const json::value* v = rec::find(rec::object(data, "nodes"), rec::str(node_id));
     return (v && v->is_object()) ? &v->get_object() : nullptr;
 }
-
-}  // namespace
 
 // ---- opening ----
 
@@ -319,28 +315,23 @@ void ChatView::on_narration_shown(const QString& dialogue_id, const QString& nod
         !rec::flag(node, "show_end_label", false)) {
         _suppress_end_label = true;
     }
-    Item item;
-    item.type = QStringLiteral("narration");
-    item.dialogue_id = dialogue_id;
-    item.node_id = node_id;
-    item.node_data = node;
-    enqueue(std::move(item));
+    enqueue_node(QStringLiteral("narration"), dialogue_id, node_id, node);
 }
 
 void ChatView::on_missed_call_shown(const QString& dialogue_id, const QString& node_id, const json::object& node) {
     if (!accept_event(QStringLiteral("missed_call"), dialogue_id)) return;
-    Item item;
-    item.type = QStringLiteral("missed_call");
-    item.dialogue_id = dialogue_id;
-    item.node_id = node_id;
-    item.node_data = node;
-    enqueue(std::move(item));
+    enqueue_node(QStringLiteral("missed_call"), dialogue_id, node_id, node);
 }
 
 void ChatView::on_vn_requested(const QString& dialogue_id, const QString& node_id, const json::object& node) {
     if (!accept_event(QStringLiteral("vn"), dialogue_id)) return;
+    enqueue_node(QStringLiteral("vn"), dialogue_id, node_id, node);
+}
+
+void ChatView::enqueue_node(const QString& type, const QString& dialogue_id, const QString& node_id,
+                            const json::object& node) {
     Item item;
-    item.type = QStringLiteral("vn");
+    item.type = type;
     item.dialogue_id = dialogue_id;
     item.node_id = node_id;
     item.node_data = node;

@@ -11,8 +11,8 @@
 #include "core/i18n.h"
 #include "core/messaging_focus.h"
 #include "platform/clock.h"
+#include "platform/color_util.h"
 #include "platform/widgets/anchors.h"
-#include "platform/widgets/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"
 #include "platform/widgets/style_sheet.h"
@@ -36,24 +36,6 @@
 using S = ControlLook::State;
 
 namespace {
-
-QString tx(const QString& key, const QString& fallback = {}) {
-    if (I18n* i18n = Engine::i18n()) return i18n->t(key, fallback);
-    return fallback.isEmpty() ? key : fallback;
-}
-
-json::object load_for_current(const QString& dialogue_id) {
-    ContentLoader* loader = Engine::content_loader();
-    GameState* state = Engine::game_state();
-    if (!loader || dialogue_id.trimmed().isEmpty()) return {};
-    return loader->load_dialogue(dialogue_id, state ? state->current_protagonist_id : QString());
-}
-
-const json::object* node_in(const json::object& data, const QString& node_id) {
-    if (node_id.isEmpty()) return nullptr;
-    const json::value* v = rec::find(rec::object(data, "nodes"), rec::str(node_id));
-    return (v && v->is_object()) ? &v->get_object() : nullptr;
-}
 
 qint64 now_ms() {
     Clock* clock = Engine::clock();
@@ -117,7 +99,7 @@ void ChatView::on_choice_presented(const QString& dialogue_id, const json::array
     for (int i = 0; i < int(options.size()); ++i) {
         const json::object option = options[size_t(i)].is_object() ? options[size_t(i)].get_object() : json::object();
         QString text = rec::text(option, "text");
-        if (text.isEmpty()) text = tx(QStringLiteral("messaging.choice_default"));
+        if (text.isEmpty()) text = I18n::translate(QStringLiteral("messaging.choice_default"));
         const bool disabled = rec::flag(option, "disabled", false);
         auto* button = new QPushButton(box);
         button->setObjectName(QStringLiteral("ReplyButton%1").arg(i));
@@ -168,7 +150,7 @@ void ChatView::pick_reply(int position, const QString& text, QWidget* box) {
 void ChatView::show_unlock_hint(const QString& hint, QWidget* button) {
     if (hint.trimmed().isEmpty()) return;
     dismiss_unlock_hint();
-    const QString text = tx(hint, hint);
+    const QString text = I18n::translate(hint, hint);
     auto* popup = new QWidget(this);
     popup->setObjectName(QStringLiteral("UnlockHintPopup"));
     popup->setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -347,8 +329,8 @@ void ChatView::on_bubble_long_pressed(const QString& node_id, int group_index) {
         restart_at_node(node_id, group_index);
     });
     connect(modal, &ConfirmationModal::cancelled, this, [modal] { DeferredFree::free_later(modal); });
-    modal->show_modal(tx(QStringLiteral("messaging.rewind_title")), tx(QStringLiteral("messaging.rewind_message")),
-                      tx(QStringLiteral("ui.accept")), tx(QStringLiteral("ui.cancel")));
+    modal->show_modal(I18n::translate(QStringLiteral("messaging.rewind_title")), I18n::translate(QStringLiteral("messaging.rewind_message")),
+                      I18n::translate(QStringLiteral("ui.accept")), I18n::translate(QStringLiteral("ui.cancel")));
 }
 
 void ChatView::restart_at_node(const QString& node_id, int group_index) {
@@ -450,7 +432,7 @@ void ChatView::set_rewind_hint(const QString& node_id, int group_index) {
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setText(tx(QStringLiteral("messaging.rewind_tap_hint")));
+    label->setText(I18n::translate(QStringLiteral("messaging.rewind_tap_hint")));
     QFont f = label->font();
     f.setPixelSize(11);
     label->setFont(f);
@@ -579,7 +561,7 @@ void ChatView::refresh_step_back_button() {
                          !state->get_last_checkpoint_node_for_dialogue(_current_dialogue_id).isEmpty();
     _step_back->setEnabled(enabled);
     _step_back->setToolTip(enabled ? QString()
-                                   : tx(QStringLiteral("messaging.step_back_no_checkpoint"),
+                                   : I18n::translate(QStringLiteral("messaging.step_back_no_checkpoint"),
                                         QStringLiteral("Sin checkpoints en este chat: no hay punto al que volver")));
 }
 

@@ -5,7 +5,7 @@
 #include "core/content_loader.h"
 #include "core/engine.h"
 #include "core/i18n.h"
-#include "platform/widgets/color_util.h"
+#include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/phone_theme_util.h"
 

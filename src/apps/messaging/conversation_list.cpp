@@ -8,8 +8,8 @@
 #include "core/i18n.h"
 #include "core/protagonist_data.h"
 #include "platform/clock.h"
+#include "platform/color_util.h"
 #include "platform/widgets/anchors.h"
-#include "platform/widgets/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"
 #include "platform/widgets/style_sheet.h"
@@ -34,18 +34,7 @@ ConversationList::ConversationList(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground, true);
     StyleSheet::set_panel(this, StyleBox::of(PhoneThemeUtil::COLOR_BG_DEEP));
 
-    _header = new QWidget(this);
-    _header->setObjectName(QStringLiteral("ListHeader"));
-    _header->setAttribute(Qt::WA_StyledBackground, true);
-    StyleBox bar = StyleBox::of(PhoneThemeUtil::COLOR_BG_SURFACE);
-    bar.border_bottom = 1;
-    bar.border_color = PhoneThemeUtil::COLOR_BORDER;
-    bar.set_margins_all(0);
-    StyleSheet::set_panel(_header, bar);
-    AnchorSpec header_spec;
-    header_spec.right = 1.0;
-    header_spec.offset_bottom = HEADER_HEIGHT;
-    Anchors::set(_header, header_spec);
+    _header = PhoneThemeUtil::make_header_bar(this, QStringLiteral("ListHeader"), HEADER_HEIGHT);
     auto* row = new QHBoxLayout(_header);
     row->setContentsMargins(6, 6, 16, 6);
     row->setSpacing(6);

@@ -1,6 +1,6 @@
 #include "platform/widgets/style_box.h"
 
-#include "platform/widgets/color_util.h"
+#include "platform/color_util.h"
 
 #include <algorithm>
 

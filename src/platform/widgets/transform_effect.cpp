@@ -23,6 +23,16 @@ TransformEffect* TransformEffect::find(const QWidget* w) {
     return w ? qobject_cast<TransformEffect*>(w->graphicsEffect()) : nullptr;
 }
 
+double TransformEffect::scale_of(const QWidget* w) {
+    const TransformEffect* e = find(w);
+    return e ? e->scale().x() : 1.0;
+}
+
+double TransformEffect::opacity_of(const QWidget* w) {
+    const TransformEffect* e = find(w);
+    return e ? e->opacity() : 1.0;
+}
+
 void TransformEffect::set_scale(const QPointF& s) {
     if (s == _scale) return;
     _scale = s;

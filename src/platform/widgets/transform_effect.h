@@ -25,6 +25,9 @@ public:
     static TransformEffect* of(QWidget* w);
     // The control's effect when it has one.
     static TransformEffect* find(const QWidget* w);
+    // The horizontal scale and the opacity the widget is drawn with (1 without an effect).
+    static double scale_of(const QWidget* w);
+    static double opacity_of(const QWidget* w);
 
     QPointF scale() const { return _scale; }
     void set_scale(const QPointF& s);

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QString>
 
-// Colours of the interface: parsing the colour texts that content carries, the arithmetic the
-// palettes use, and the forms colours are written in (style sheets, stored hex text).
+// Colours of the game and its interface: parsing the colour texts that content carries, the
+// arithmetic the palettes use, and the forms colours are written in (style sheets, stored hex text).
 //
 // Content colour texts are 3, 4, 6 or 8 hexadecimal digits with an optional leading "#" and
 // the alpha LAST ("#ffffff80" is white at half opacity; QColor itself reads 8 digits as

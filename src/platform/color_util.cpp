@@ -1,4 +1,4 @@
-#include "platform/widgets/color_util.h"
+#include "platform/color_util.h"
 
 #include <algorithm>
 #include <cmath>
