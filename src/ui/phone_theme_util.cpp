@@ -139,10 +139,10 @@ QWidget* PhoneThemeUtil::make_header_bar(QWidget* parent, const QString& object_
     bar.border_color = COLOR_BORDER;
     bar.set_margins_all(0);
     StyleSheet::set_panel(header, bar);
-    AnchorSpec spec;
-    spec.right = 1.0;
-    spec.offset_bottom = height;
-    Anchors::set(header, spec);
+    AnchorSpec anchor;
+    anchor.right = 1.0;
+    anchor.offset_bottom = height;
+    Anchors::set(header, anchor);
     return header;
 }
 

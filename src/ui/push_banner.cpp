@@ -90,16 +90,16 @@ void PushBanner::setup(const json::object& record, int top_offset) {
     _record = record;
     _top_offset = top_offset;
     setMinimumHeight(MIN_HEIGHT);
-    AnchorSpec spec;
-    spec.left = 0.0;
-    spec.right = 1.0;
-    spec.top = 0.0;
-    spec.bottom = 0.0;
-    spec.offset_left = SIDE_MARGIN;
-    spec.offset_right = -SIDE_MARGIN;
-    spec.offset_top = top_offset;
-    spec.offset_bottom = top_offset + HEIGHT;
-    Anchors::set(this, spec);
+    AnchorSpec anchor;
+    anchor.left = 0.0;
+    anchor.right = 1.0;
+    anchor.top = 0.0;
+    anchor.bottom = 0.0;
+    anchor.offset_left = SIDE_MARGIN;
+    anchor.offset_right = -SIDE_MARGIN;
+    anchor.offset_top = top_offset;
+    anchor.offset_bottom = top_offset + HEIGHT;
+    Anchors::set(this, anchor);
 
     _panel = new QWidget(this);
     _panel->setObjectName(QStringLiteral("Panel"));

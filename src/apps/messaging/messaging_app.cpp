@@ -82,12 +82,12 @@ void MessagingApp::hideEvent(QHideEvent* event) {
 void MessagingApp::ensure_built() {
     if (_built) return;
     _built = true;
-    AnchorSpec spec = AnchorSpec::full_rect();
-    spec.offset_top = AppSafeAreaUtil::TOP_INSET;
+    AnchorSpec anchor = AnchorSpec::full_rect();
+    anchor.offset_top = AppSafeAreaUtil::TOP_INSET;
     _list = new ConversationList(this);
-    Anchors::set(_list, spec);
+    Anchors::set(_list, anchor);
     _chat = new ChatView(this);
-    Anchors::set(_chat, spec);
+    Anchors::set(_chat, anchor);
     _chat->hide();
     connect(_chat, &ChatView::back_pressed, this, &MessagingApp::leave_chat);
     connect(_list, &ConversationList::conversation_selected, this, &MessagingApp::show_chat);
