@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QTcpServer>
+
 #include <QAbstractAnimation>
 #include <QLabel>
 #include <QLayout>
@@ -312,12 +315,17 @@ TEST(UpdateCardEarly, InformationHeldBeforeTheLockScreenExistsShowsAtOnce) {
 }
 
 TEST(UpdateCardEarly, TheCheckerAsksOnceTheShellHasBooted) {
-    ShellHarness h(QSize(420, 860), false, [](const TestRoots& roots) {
+    // A server that takes the connection and never answers keeps the request pending, so the
+    // test does not race a refused connection.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/manifest.json").arg(silent.serverPort());
+    ShellHarness h(QSize(420, 860), false, [&url](const TestRoots& roots) {
         write_content(roots);
-        roots.write_packaged("project.ini", "[update_check]\nurl=http://127.0.0.1:9/manifest.json\n");
+        roots.write_packaged("project.ini", "[update_check]\nurl=" + url.toUtf8() + "\n");
     });
     UpdateChecker* checker = Engine::update_checker();
-    EXPECT_EQ(checker->url(), "http://127.0.0.1:9/manifest.json");
+    EXPECT_EQ(checker->url(), url);
     h.advance(16);
     EXPECT_TRUE(checker->is_subscribed());  // the shell exists (in the group phone_shell)
     EXPECT_FALSE(checker->is_checking());
