@@ -11,6 +11,7 @@
 
 class ChatBubble;
 class ConfirmationModal;
+class DialogueManager;
 class GestureFilter;
 class QLabel;
 class QLineEdit;
@@ -158,6 +159,9 @@ protected:
 private:
     // The dialogue as the current protagonist sees it ({} when it cannot be loaded).
     static json::object load_for_current(const QString& dialogue_id);
+    // Stops the running flow before a rewind or resume rebuilds the chat; returns the shown
+    // dialogue's record, or {} (the restart given up) when it cannot be read.
+    json::object stop_flow_for_restart(DialogueManager* dm);
     // The chat's node of that id, or null.
     static const json::object* node_in(const json::object& data, const QString& node_id);
 

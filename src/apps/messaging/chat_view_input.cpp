@@ -344,15 +344,8 @@ void ChatView::restart_at_node(const QString& node_id, int group_index) {
         _restart = false;
         return;
     }
-    dm->abort_flow();
-    show_typing(false);
-    _suppress_end_label = true;
-    const json::object data = load_for_current(_current_dialogue_id);
-    if (data.empty()) {
-        _restart = false;
-        return;
-    }
-    _last_data = data;
+    const json::object data = stop_flow_for_restart(dm);
+    if (data.empty()) return;
     const QStringList completed = state->get_completed_node_ids(_current_dialogue_id);
     const QStringList history = ChatHistory::history_through_target(data, completed, node_id, _current_dialogue_id);
     const json::object* node = node_in(data, node_id);
@@ -369,20 +362,26 @@ void ChatView::restart_at_node(const QString& node_id, int group_index) {
     _restart = false;
 }
 
+json::object ChatView::stop_flow_for_restart(DialogueManager* dm) {
+    dm->abort_flow();
+    show_typing(false);
+    _suppress_end_label = true;
+    json::object data = load_for_current(_current_dialogue_id);
+    if (data.empty()) {
+        _restart = false;
+        return data;
+    }
+    _last_data = data;
+    return data;
+}
+
 void ChatView::resume_at_node(const QString& node_id, int group_index) {
     GameState* state = Engine::game_state();
     DialogueManager* dm = Engine::dialogue_manager();
     if (_current_dialogue_id.isEmpty() || _restart || !state || !dm) return;
     _restart = true;
-    dm->abort_flow();
-    show_typing(false);
-    _suppress_end_label = true;
-    const json::object data = load_for_current(_current_dialogue_id);
-    if (data.empty()) {
-        _restart = false;
-        return;
-    }
-    _last_data = data;
+    const json::object data = stop_flow_for_restart(dm);
+    if (data.empty()) return;
     QStringList history = DialogueContent::trace_struct_path_to_target(data, node_id);
     if (history.isEmpty()) {
         history = ChatHistory::history_through_target(data, state->get_completed_node_ids(_current_dialogue_id), node_id,
