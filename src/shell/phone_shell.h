@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/home_screen.h"
 #include "shell/phone_shell_services.h"
 #include "ui/app_screen.h"
 
@@ -99,8 +100,8 @@ public:
     // Status and navigation bars stay hidden while any owner holds them (the visual-novel
     // stage, the gallery preview); an owner that is destroyed lets go by itself. Offered by
     // name too, for screens that know the shell only as a widget.
-    Q_INVOKABLE void hide_bars_for(QObject* owner);
-    Q_INVOKABLE void release_bars_for(QObject* owner);
+    void hide_bars_for(QObject* owner);
+    void release_bars_for(QObject* owner);
     bool bars_held() const;
 
     // Replaces, for this shell only, the screen made for an app id.
@@ -137,11 +138,9 @@ public:
 
 signals:
     void boot_completed();
+    // The debug build's toggle was pressed: the developer overlay shows or hides.
+    void debug_toggle_requested();
     void state_changed_to(PhoneShell::ShellState state);
-
-private slots:
-    void _on_lock_unlocked();
-    void _on_home_app_opened(const QString& app_id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -185,6 +184,8 @@ private:
 
     void open_app_now(const QString& app_id, const AppContext& context);
     void show_app(const QString& app_id, const AppContext& context);
+    // A home icon was tapped: the app opens when the home screen shows.
+    void open_app_from_home(const QString& app_id);
     AppScreen* create_app_screen(const QString& app_id);
     void apply_context(AppScreen* app, const QString& app_id, const AppContext& context);
     void close_app();
@@ -218,7 +219,7 @@ private:
     QWidget* _floating_shadow = nullptr;
 
     QPointer<QWidget> _lock_screen;
-    QPointer<QWidget> _home;
+    QPointer<Home> _home;
     QPointer<AppScreen> _current_app;
     QString _current_app_id;
     QHash<QString, AppFactory> _app_factories;

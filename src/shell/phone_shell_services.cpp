@@ -10,3 +10,11 @@ bool PhoneShellServices::is_messaging_in_chat_view() const { return MessagingFoc
 bool PhoneShellServices::is_messaging_viewing_chat(const QString& dialogue_id) const {
     return MessagingFocus::any_member_viewing_chat(dialogue_id);
 }
+
+void PhoneShellServices::hide_bars_for(QObject* owner) {
+    if (_shell) _shell->hide_bars_for(owner);
+}
+
+void PhoneShellServices::release_bars_for(QObject* owner) {
+    if (_shell) _shell->release_bars_for(owner);
+}

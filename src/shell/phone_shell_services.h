@@ -4,16 +4,18 @@
 
 class PhoneShell;
 
-// The shell's answers to the engine: the hosted app's id, and the messaging questions asked
-// of the "messaging_app" group the same way MessagingFocus asks them.
+// The shell's answers to the engine: the hosted app's id, the messaging questions asked of
+// the "messaging_app" group the same way MessagingFocus asks them, and the bars held hidden.
 class PhoneShellServices : public ShellServices {
 public:
-    explicit PhoneShellServices(const PhoneShell* shell) : _shell(shell) {}
+    explicit PhoneShellServices(PhoneShell* shell) : _shell(shell) {}
 
     QString current_app_id() const override;
     bool is_messaging_in_chat_view() const override;
     bool is_messaging_viewing_chat(const QString& dialogue_id) const override;
+    void hide_bars_for(QObject* owner) override;
+    void release_bars_for(QObject* owner) override;
 
 private:
-    const PhoneShell* _shell;
+    PhoneShell* _shell;
 };
