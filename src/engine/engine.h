@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 class ContentLoader;
@@ -84,4 +85,6 @@ private:
     ShellServices* _shell_services = nullptr;
     QPointer<QObject> _shell_owner;
     QString _pending_viewed_dialogue;
+    // The effect kinds already reported as carried out by no app.
+    QSet<QString> _unhandled_effects_logged;
 };
