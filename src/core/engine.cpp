@@ -1,5 +1,6 @@
 #include "core/engine.h"
 
+#include "content/social_content.h"
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
 #include "core/game_state.h"
@@ -95,7 +96,7 @@ void Engine::start() {
 // (a slot loaded at start-up already reads its notifications). Each step asks for its
 // singleton at the moment of use and does nothing when it is absent. Still open,
 // for lack of their content helpers: the mail steps of GameState (on_mail_unlocked,
-// email_reply_gate_flags) and the forum, social and mail hooks of the runner.
+// email_reply_gate_flags) and the forum and mail hooks of the runner.
 void Engine::connect_singletons() {
     GameState::Collaborators& c = _game_state->collaborators();
     c.tick_scheduled = [](const QString& game_time) {
@@ -129,6 +130,22 @@ void Engine::connect_singletons() {
                                                     const QString& preview) {
         if (StoryManager* sm = story_manager()) sm->unlock_dialogue(dialogue_id, interrupt, auto_start, preview);
     };
+
+    // The photo network: post unlocks and profile changes from the story, the protagonist
+    // test of the account listing, and the unlock notices.
+    DialogueHooks& hooks = _dialogue_manager->hooks();
+    hooks.social_unlock_post = [](const QString& post_id) { SocialContent::unlock_post(post_id); };
+    hooks.social_apply_effects = [](const json::array& effects, const json::object& context) {
+        SocialContent::apply_effects(effects, context);
+    };
+    _content_loader->set_account_filter(
+        [](const json::object& account, const QString& protagonist) {
+            return SocialContent::account_visible_for_pov(account, protagonist);
+        });
+    SocialContent::set_post_notifier([](const SocialContent::PostNotice& notice) {
+        if (NotificationManager* nm = notification_manager())
+            nm->add_zizodu_notification(notice.post_id, notice.account_id, notice.title, notice.body);
+    });
 }
 
 Engine* Engine::instance() { return g_current; }
