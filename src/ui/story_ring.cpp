@@ -1,6 +1,10 @@
 #include "ui/story_ring.h"
 
+#include "content/asset_content.h"
+#include "content/zizodu_post_media.h"
 #include "content/zizodu_story_ring.h"
+#include "core/engine.h"
+#include "platform/clock.h"
 #include "ui/round_avatar.h"
 
 #include <QPainter>
@@ -38,6 +42,28 @@ void StoryRing::apply_avatar_mask(RoundAvatar* view, double inner_radius) {
         inner_radius = ZizoduStoryRing::photo_radius_normalized(usable_size(parent), usable_size(view));
     }
     view->set_mask_radius(inner_radius);
+}
+
+void StoryRing::load_avatar_async(const QStringList& sources) {
+    const quint64 generation = ++_avatar_generation;
+    for (const QString& ref : sources) AssetContent::request_texture(ref);
+    poll_avatar(generation, sources, 0);
+}
+
+void StoryRing::poll_avatar(quint64 generation, QStringList sources, int frame) {
+    if (generation != _avatar_generation) return;
+    bool loading = false;
+    for (const QString& ref : sources) {
+        const QImage picture = AssetContent::poll_texture(ref);
+        if (!picture.isNull()) {
+            _avatar->set_pixmap(QPixmap::fromImage(ZizoduStoryRing::center_square_texture(picture)));
+            return;
+        }
+        loading = loading || AssetContent::texture_pending(ref);
+    }
+    Clock* clock = Engine::clock();
+    if (!loading || frame >= ZizoduPostMedia::BACKGROUND_LOAD_FRAMES || !clock) return;
+    clock->next_frame(this, [this, generation, sources, frame] { poll_avatar(generation, sources, frame + 1); });
 }
 
 void StoryRing::resizeEvent(QResizeEvent*) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class RoundAvatar;
@@ -19,6 +20,11 @@ public:
     QString kind() const { return _kind; }
     QColor color() const { return _color; }
     RoundAvatar* avatar() const { return _avatar; }
+    // Loads the account's avatar in the background: every source is requested and polled
+    // once per frame for at most 120 frames, the first finished one in source order wins
+    // (cropped square); a newer call supersedes a running one. Without a picture the avatar
+    // stays empty and the caller shows its own fallback.
+    void load_avatar_async(const QStringList& sources);
 
     QSize sizeHint() const override { return QSize(_side, _side); }
 
@@ -32,7 +38,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void poll_avatar(quint64 generation, QStringList sources, int frame);
+
     RoundAvatar* _avatar = nullptr;
+    quint64 _avatar_generation = 0;
     QString _kind;
     QColor _color;
     int _side = 64;

@@ -260,3 +260,20 @@ TEST_F(ZizoduWidgetsTest, Screenshots) {
         EXPECT_TRUE(shot.save(dir + QStringLiteral("/zizodu_rings_no_photo_%1.png").arg(width)));
     }
 }
+
+TEST_F(ZizoduWidgetsTest, RingAvatarsLoadTheFirstSourceThatFinishes) {
+    StoryRing ring;
+    ring.load_avatar_async({"asset:none", "assets/free/pics/panorama.png", "assets/free/pics/square.png"});
+    frames();
+    // The first source that loads, cropped to its centred square.
+    EXPECT_EQ(ring.avatar()->pixmap().size(), QSize(300, 300));
+    ring.load_avatar_async({"assets/free/pics/portrait.png"});
+    ring.load_avatar_async({"asset:none"});
+    frames();
+    EXPECT_EQ(ring.avatar()->pixmap().size(), QSize(300, 300));  // the superseded load never lands
+    auto* freed = new StoryRing;
+    AssetContent::clear_texture_cache();
+    freed->load_avatar_async({"assets/free/pics/portrait.png"});
+    delete freed;
+    frames();
+}
