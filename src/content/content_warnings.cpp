@@ -1,8 +1,8 @@
 #include "content/content_warnings.h"
 
 #include "core/content_loader.h"
-#include "core/engine.h"
-#include "core/engine_attachment.h"
+#include "core/story_context.h"
+#include "platform/platform_context.h"
 
 #include <QDebug>
 #include <QSet>
@@ -13,7 +13,7 @@ namespace {
 class WrittenWarnings : public QObject {
 public:
     explicit WrittenWarnings(QObject* parent) : QObject(parent) {
-        if (ContentLoader* loader = Engine::content_loader()) {
+        if (ContentLoader* loader = StoryContext::content_loader()) {
             connect(loader, &ContentLoader::content_changed, this, [this] { texts.clear(); });
         }
     }
@@ -23,7 +23,7 @@ public:
 }  // namespace
 
 void ContentWarnings::warn_once(const QString& text) {
-    WrittenWarnings* written = engine_attachment<WrittenWarnings>("ContentWarnings");
+    WrittenWarnings* written = PlatformContext::attachment<WrittenWarnings>("ContentWarnings");
     if (written) {
         if (written->texts.contains(text)) return;
         written->texts.insert(text);

@@ -5,8 +5,8 @@
 #include "content/gallery_content.h"
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
-#include "core/engine.h"
-#include "core/engine_attachment.h"
+#include "core/story_context.h"
+#include "platform/platform_context.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
 
@@ -27,12 +27,12 @@ public:
     SocialContent::PostNotifier notify_post;
 };
 
-SocialSeams* seams() { return engine_attachment<SocialSeams>("SocialSeams"); }
+SocialSeams* seams() { return PlatformContext::attachment<SocialSeams>("SocialSeams"); }
 
 QString prefixed(const char* prefix, const QString& id) { return QLatin1String(prefix) + id; }
 
 json::value variable(const QString& key) {
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     return gs ? gs->get_variable(key) : json::value();
 }
 
@@ -42,7 +42,7 @@ bool exactly_true(const QString& key) {
 }
 
 void set_variable(const QString& key, const json::value& value) {
-    if (GameState* gs = Engine::game_state()) gs->set_variable(key, value);
+    if (GameState* gs = StoryContext::game_state()) gs->set_variable(key, value);
 }
 
 json::value text_value(const QString& text) { return json::value(json::string(rec::str(text))); }
@@ -52,7 +52,7 @@ bool is_nonzero_number(const json::value& v) { return rec::is_number(v) && rec::
 bool condition_holds(const QString& condition) {
     const QString text = condition.trimmed();
     if (text.isEmpty()) return false;
-    DialogueManager* dm = Engine::dialogue_manager();
+    DialogueManager* dm = StoryContext::dialogue_manager();
     return dm && dm->evaluate_condition(text);
 }
 
@@ -90,7 +90,7 @@ QString post_id_of(const json::object& post) {
 }
 
 QString current_pov() {
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     return gs ? gs->current_protagonist_id : QString();
 }
 
@@ -227,7 +227,7 @@ private:
 // ---------------------------------------------------------------- stamps
 
 void stamp(const QString& clock_key, const QString& day_key) {
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     if (!gs) return;
     gs->set_variable(clock_key, text_value(gs->current_game_time));
     gs->set_variable(day_key, gs->get_narrative_day());
@@ -281,7 +281,7 @@ void trigger_without_runner(const json::object& effect) {
 
 json::object SocialContent::load_account(const QString& account_id) {
     const QString id = account_id.trimmed();
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader || id.isEmpty()) return {};
     json::object account = loader->load_social_account(id);
     if (!account.empty()) AccountCheck(id).run(id, account);
@@ -303,7 +303,7 @@ bool SocialContent::is_account_shown(const QString& account_id, const json::obje
 }
 
 QStringList SocialContent::shown_account_ids() {
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader) return {};
     QStringList out;
     for (const QString& id : loader->list_social_accounts()) {
@@ -379,7 +379,7 @@ json::object SocialContent::find_post_context(const QString& post_id, const QStr
         json::object found = find_in(given, load_account(given));
         if (!found.empty()) return found;
     }
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader) return {};
     for (const QString& other : loader->list_social_accounts()) {
         json::object found = find_in(other, load_account(other));
@@ -392,7 +392,7 @@ json::object SocialContent::find_post_context(const QString& post_id, const QStr
 
 void SocialContent::unlock_post(const QString& post_id, const QString& account_id) {
     const QString id = post_id.trimmed();
-    if (id.isEmpty() || !Engine::game_state()) return;
+    if (id.isEmpty() || !StoryContext::game_state()) return;
     const QString key = prefixed(POST_UNLOCKED, id);
     const bool was_unlocked = exactly_true(key);
     set_variable(key, true);
@@ -496,7 +496,7 @@ void SocialContent::apply_effects(const json::value& effects, const json::object
         const QString action = rec::text(effect, "action");
         QString account = rec::text(effect, "account_id");
         if (account.isEmpty()) account = context_account;
-        GameState* gs = Engine::game_state();
+        GameState* gs = StoryContext::game_state();
         if (action == QLatin1String("set_flag")) {
             const QString key = rec::text(effect, "key");
             if (key.isEmpty() || !gs) continue;
@@ -512,7 +512,7 @@ void SocialContent::apply_effects(const json::value& effects, const json::object
                                 {"target", rec::str(rec::text(effect, "target"))},
                                 {"interrupt", rec::flag(effect, "interrupt")}};
             if (const json::value* value = rec::find(effect, "value")) single["value"] = *value;
-            if (DialogueManager* dm = Engine::dialogue_manager()) dm->_apply_effects(json::array{single});
+            if (DialogueManager* dm = StoryContext::dialogue_manager()) dm->_apply_effects(json::array{single});
             else trigger_without_runner(single);
         } else if (account.isEmpty()) {
             continue;
@@ -581,7 +581,7 @@ void SocialContent::on_player_reply_chosen(const QString& post_id, const json::o
     mark_player_replied(id);
     const json::value* effects = rec::find(option, "effects");
     if (effects && effects->is_array() && !effects->get_array().empty()) {
-        if (DialogueManager* dm = Engine::dialogue_manager()) dm->apply_effects(*effects);
+        if (DialogueManager* dm = StoryContext::dialogue_manager()) dm->apply_effects(*effects);
     }
 }
 
@@ -597,7 +597,7 @@ QString SocialContent::format_count(qint64 count) {
     // The magnitude as digits; the lowest value has no positive counterpart in qint64.
     QString digits = QString::number(negative ? quint64(0) - quint64(count) : quint64(count));
     if ((negative ? digits.size() + 1 : digits.size()) <= 3) return negative ? QStringLiteral("-") + digits : digits;
-    const I18n* i18n = Engine::i18n();
+    const I18n* i18n = StoryContext::i18n();
     const QChar separator = (i18n && i18n->current_language() == QLatin1String("en")) ? u',' : u'.';
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, separator);
     return negative ? QStringLiteral("-") + digits : digits;
@@ -639,12 +639,12 @@ QString own_timestamp(const json::object& entity) {
 }
 
 QString translated(const QString& key, const QString& fallback = {}) {
-    const I18n* i18n = Engine::i18n();
+    const I18n* i18n = StoryContext::i18n();
     return i18n ? i18n->t(key, fallback) : (fallback.isEmpty() ? key : fallback);
 }
 
 QString trf(const QString& key, const QString& count, const QString& fallback = {}) {
-    const I18n* i18n = Engine::i18n();
+    const I18n* i18n = StoryContext::i18n();
     if (i18n) return i18n->tf(key, {{QStringLiteral("count"), count}}, fallback);
     return QString(fallback.isEmpty() ? key : fallback).replace(QStringLiteral("{count}"), count);
 }
@@ -654,7 +654,7 @@ QString trf(const QString& key, const QString& count, const QString& fallback = 
 QString SocialContent::narrative_time_label(const QString& entity_key, const json::object& entity,
                                             const QString& clock_prefix, const QString& day_prefix) {
     if (rec::text(entity, "timestamp_mode").toLower() == QLatin1String("fixed")) return fixed_time_label(entity);
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     if (!gs || entity_key.isEmpty()) return own_timestamp(entity);
     const QString clock = rec::text_of(gs->get_variable(clock_prefix + entity_key)).trimmed();
     if (clock.isEmpty()) return own_timestamp(entity);

@@ -2,11 +2,11 @@
 
 #include "content/content_warnings.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
+#include "core/story_context.h"
 #include "core/i18n.h"
 
 json::object TagContent::registry_tags() {
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader) return {};
     const json::object registry = loader->load_tag_registry();
     const json::value* tags = rec::find(registry, "tags");
@@ -62,7 +62,7 @@ QString TagContent::tag_label(const QString& context, const QString& tag_id) {
     const json::object entry = tag_meta(context, tag_id);
     if (entry.empty()) return tag_id;
     if (const json::value* labels = rec::find(entry, "labels"); labels && labels->is_object()) {
-        const I18n* i18n = Engine::i18n();
+        const I18n* i18n = StoryContext::i18n();
         const QString current = i18n ? i18n->current_language() : QString::fromLatin1(I18n::SOURCE_LANGUAGE);
         const QString source = i18n ? i18n->source_language() : QString::fromLatin1(I18n::SOURCE_LANGUAGE);
         const QString own = rec::text(labels->get_object(), rec::str(current));

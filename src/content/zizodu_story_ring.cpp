@@ -2,8 +2,8 @@
 
 #include "content/asset_content.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
-#include "core/engine_attachment.h"
+#include "core/story_context.h"
+#include "platform/platform_context.h"
 #include "core/game_state.h"
 
 #include <QHash>
@@ -18,7 +18,7 @@ namespace {
 class CharacterCache : public QObject {
 public:
     explicit CharacterCache(QObject* parent) : QObject(parent) {
-        if (ContentLoader* loader = Engine::content_loader())
+        if (ContentLoader* loader = StoryContext::content_loader())
             connect(loader, &ContentLoader::content_changed, this, [this] { characters.clear(); });
     }
     QString protagonist;
@@ -37,7 +37,7 @@ bool character_exists(ContentLoader* loader, const QString& id) { return !id.isE
 }  // namespace
 
 QStringList ZizoduStoryRing::viewed_story_ids() {
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     if (!gs) return {};
     const json::value v = gs->get_variable(QLatin1String(VIEWED_STORIES_KEY));
     return v.is_array() ? rec::text_list(v) : QStringList();
@@ -106,7 +106,7 @@ QStringList ZizoduStoryRing::avatar_texture_paths(const json::object& account, c
     add(rec::text(account, "social_avatar"));
     add(rec::text(account, "avatar"));
     const QString character = resolve_character_id(account_id, account);
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!character.isEmpty() && loader) add(rec::text(loader->load_character(character), "avatar"));
     return out;
 }
@@ -146,10 +146,10 @@ QString ZizoduStoryRing::resolve_character_id(const QString& account_id, const j
     const QString own = rec::text(account, "character_id");
     if (!own.isEmpty()) return own;
     const QString id = account_id.trimmed();
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (id.isEmpty() || !loader) return {};
-    CharacterCache* cache = engine_attachment<CharacterCache>("ZizoduCharacterCache");
-    GameState* gs = Engine::game_state();
+    CharacterCache* cache = PlatformContext::attachment<CharacterCache>("ZizoduCharacterCache");
+    GameState* gs = StoryContext::game_state();
     const QString protagonist = gs ? gs->current_protagonist_id : QString();
     if (cache && cache->protagonist != protagonist) {
         // A protagonist's own character files may name other accounts.

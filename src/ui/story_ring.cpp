@@ -3,7 +3,7 @@
 #include "content/asset_content.h"
 #include "content/zizodu_post_media.h"
 #include "content/zizodu_story_ring.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "platform/clock.h"
 #include "ui/round_avatar.h"
 

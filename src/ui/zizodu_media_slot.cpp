@@ -1,7 +1,7 @@
 #include "ui/zizodu_media_slot.h"
 
 #include "content/asset_content.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/i18n.h"
 #include "platform/clock.h"
 

@@ -1,7 +1,7 @@
 #include "vn/vn_stage.h"
 
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "ui/ui_text_scale.h"
 #include "vn/vn_line_view.h"
 #include "vn/vn_picture_view.h"
