@@ -592,6 +592,8 @@ bool SocialContent::interactive_indicator_enabled() {
     return v.is_null() || (v.is_bool() && v.get_bool());
 }
 
+qint64 SocialContent::count_of(const json::object& record, std::string_view key) { return saturated(record, key); }
+
 QString SocialContent::format_count(qint64 count) {
     const bool negative = count < 0;
     // The magnitude as digits; the lowest value has no positive counterpart in qint64.

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string_view>
 
 // The rules of the photo network Zizodu: which accounts a protagonist sees, which posts and
 // stories of an account are visible, the once-only steps run when a post is published or
@@ -105,6 +106,9 @@ public:
     static bool has_weighty_reply(const json::object& post);
     static bool interactive_indicator_enabled();
 
+    // A count field (likes, post_count, follower_count, ...) as a whole number, 0 when absent
+    // or not a number; values beyond the integer range saturate at its ends.
+    static qint64 count_of(const json::object& record, std::string_view key);
     // Digits grouped in threes with "," in English and "." in every other language.
     static QString format_count(qint64 count);
 

@@ -361,6 +361,23 @@ TEST_F(SocialContentTest, OneReplyPerPost) {
     EXPECT_TRUE(SocialContent::interactive_indicator_enabled());
 }
 
+TEST_F(SocialContentTest, CountsSaturate) {
+    const struct {
+        const char* record;
+        qint64 count;
+    } cases[] = {
+        {R"({"likes": 42})", 42},
+        {R"({"likes": 42.9})", 42},
+        {R"({"likes": -3})", -3},
+        {R"({"likes": "many"})", 0},
+        {R"({})", 0},
+        {R"({"likes": 1e300})", std::numeric_limits<qint64>::max()},
+        {R"({"likes": -1e300})", std::numeric_limits<qint64>::min()},
+        {R"({"likes": 18446744073709551615})", std::numeric_limits<qint64>::max()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SocialContent::count_of(obj(c.record), "likes"), c.count) << c.record;
+}
+
 TEST_F(SocialContentTest, CountFormatGroupsByLanguage) {
     const struct {
         qint64 count;
