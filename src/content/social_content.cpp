@@ -257,8 +257,9 @@ void publish(const json::object& context) {
     if (const json::value* effects = rec::find(post, "effects_on_unlock")) SocialContent::apply_effects(*effects, context);
 }
 
-// The five events the social applier handles itself when no dialogue runner is there.
-void trigger_without_runner(const json::object& effect) {
+}  // namespace
+
+void SocialContent::apply_event_without_runner(const json::object& effect) {
     const QString event = rec::text(effect, "event");
     const QString target = rec::text(effect, "target");
     if (event == QLatin1String("unlock_social_post")) {
@@ -274,8 +275,6 @@ void trigger_without_runner(const json::object& effect) {
         set_variable(SocialContent::override_key(target, field), text_value(value ? rec::text_of(*value) : QString()));
     }
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- accounts
 
@@ -513,7 +512,7 @@ void SocialContent::apply_effects(const json::value& effects, const json::object
                                 {"interrupt", rec::flag(effect, "interrupt")}};
             if (const json::value* value = rec::find(effect, "value")) single["value"] = *value;
             if (DialogueManager* dm = StoryContext::dialogue_manager()) dm->_apply_effects(json::array{single});
-            else trigger_without_runner(single);
+            else apply_event_without_runner(single);
         } else if (account.isEmpty()) {
             continue;
         } else if (action == QLatin1String("set_social_display_name") || action == QLatin1String("set_social_bio")) {

@@ -93,6 +93,10 @@ public:
     // set_flag, set_global_offset, trigger_event (to the runner) and the social actions
     // set_social_display_name, set_social_bio, set_social_avatar, adjust_social_followers.
     static void apply_effects(const json::value& effects, const json::object& context);
+    // What the applier does with a trigger_event when no dialogue runner is there: post,
+    // story and account unlocks and the bio and display-name overrides; other events are
+    // ignored.
+    static void apply_event_without_runner(const json::object& effect);
     // A deep copy with the non-blank overrides and the follower delta applied.
     static json::object apply_account_overrides(const QString& account_id, const json::object& account);
     static QString override_key(const QString& account_id, const QString& field);

@@ -325,6 +325,47 @@ TEST_F(SocialContentTest, OverridesBlankRestoresAndDeltasAdd) {
     EXPECT_EQ(rec::to_integer(var("social_override:news:follower_delta")), std::numeric_limits<qint64>::max());
 }
 
+TEST_F(SocialContentTest, WithoutTheRunnerTheApplierHandlesTheSocialEventsItself) {
+    const struct {
+        const char* effect;
+        const char* key;
+        const char* value;  // compact JSON, "" for unset
+    } cases[] = {
+        {R"({"event": "unlock_social", "target": "ghost"})", "social_unlocked:ghost", "true"},
+        {R"({"event": "unlock_social_story", "target": "s2"})", "social_story_unlocked:s2", "true"},
+        {R"({"event": "unlock_social_post", "target": "p2"})", "social_post_publish_fx_done:p2", "true"},
+        {R"({"event": "set_social_bio", "target": "news", "value": "Otra"})", "social_override:news:bio", "\"Otra\""},
+        {R"({"event": "set_social_display_name", "target": "news"})", "social_override:news:display_name", "\"\""},
+        {R"({"event": "set_social_bio", "target": "", "value": "x"})", "social_override::bio", ""},
+        {R"({"event": "unlock_app", "target": "zizodu"})", "app_unlocked:zizodu", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.effect);
+        SocialContent::apply_event_without_runner(obj(c.effect));
+        if (*c.value) EXPECT_EQ(rec::write_compact(var(c.key)), c.value);
+        else EXPECT_TRUE(var(c.key).is_null());
+    }
+    EXPECT_EQ(notices.size(), 1u);  // the post unlock's notice
+}
+
+TEST_F(SocialContentTest, AnAvatarOverrideCollectsItsPicture) {
+    roots.write_packaged("assets/free/pics/face.png", "png");
+    roots.write_packaged("data/free/config/asset_manifest.json",
+                         R"({"assets": {"face": {"file": "pics/face.png", "media_type": "image"}}})");
+    SocialContent::apply_effects(rec::parse(R"([{"action": "set_social_avatar", "media_path": " asset:face "}])"),
+                                 json::object{{"account_id", "vivav_rerera"}});
+    EXPECT_EQ(rec::text(SocialContent::apply_account_overrides("vivav_rerera", account("vivav_rerera")), "social_avatar"),
+              "asset:face");
+    EXPECT_TRUE(is_true("gallery_collected:face"));
+    EXPECT_EQ(rec::text_of(var("gallery_source:face")), "zizodu");
+    // From a hidden account the picture is not collected; a plain value works too.
+    gs->set_variable("gallery_collected:face", nullptr);
+    SocialContent::apply_effects(rec::parse(R"([{"action": "set_social_avatar", "value": "asset:face"}])"),
+                                 json::object{{"account_id", "ghost"}});
+    EXPECT_EQ(rec::text_of(var("social_override:ghost:social_avatar")), "asset:face");
+    EXPECT_TRUE(var("gallery_collected:face").is_null());
+}
+
 TEST_F(SocialContentTest, OneReplyPerPost) {
     const json::object post = obj(R"({"id": " r1 ", "player_replies": [
         {"label": "A", "effects": [{"action": "set_flag", "key": "picked_a"}]},
