@@ -338,6 +338,28 @@ bool SocialContent::is_story_visible(const json::object& story) {
     return condition_holds(rec::text(story, "condition"));
 }
 
+bool SocialContent::is_following(const QString& account_id) {
+    const json::value list = variable(QLatin1String(FOLLOWING_KEY));
+    return list.is_array() && rec::text_list(list).contains(account_id.trimmed());
+}
+
+json::array SocialContent::shown_stories(const QString& account_id, const json::object& account) {
+    const bool following = is_following(account_id);
+    json::array out;
+    for (const json::value& v : rec::array(account, "stories")) {
+        if (!v.is_object()) continue;
+        const json::object& story = v.get_object();
+        if (rec::text(story, "type") == QLatin1String("close_friends") && !following) continue;
+        if (is_story_visible(story)) out.push_back(v);
+    }
+    return out;
+}
+
+bool SocialContent::is_spy_story(const json::object& story) {
+    return rec::text(story, "story_tag").compare(QLatin1String("spy"), Qt::CaseInsensitive) == 0 ||
+           rec::text(story, "ring_color").compare(QLatin1String("#9e61eb"), Qt::CaseInsensitive) == 0;
+}
+
 json::array SocialContent::dedupe_posts(const json::array& posts) {
     json::array out;
     QSet<QString> seen;

@@ -39,6 +39,7 @@ public:
     static constexpr const char* STORY_PUBLISH_DONE = "social_story_publish_fx_done:";
     static constexpr const char* OVERRIDE = "social_override:";
     static constexpr const char* REPLIED = "social_replied:";
+    static constexpr const char* FOLLOWING_KEY = "social_following";
     static constexpr const char* INTERACTIVE_SETTING = "settings:zizodu_interactive_posts";
     static constexpr const char* POST_CLOCK = "social_post_published_clock:";
     static constexpr const char* POST_DAY = "social_post_published_day:";
@@ -65,6 +66,13 @@ public:
     static bool is_post_visible(const json::object& post);
     static bool is_story_visible(const json::object& story);
     // Records only; the first of each non-empty id; posts without id all kept; order kept.
+    // The stories a screen shows, in file order: records only, a close-friends story only
+    // while the protagonist follows the account, then the story visibility.
+    static json::array shown_stories(const QString& account_id, const json::object& account);
+    // social_following holds the account.
+    static bool is_following(const QString& account_id);
+    // story_tag "spy" (any case), or the spy ring colour #9e61eb (any case).
+    static bool is_spy_story(const json::object& story);
     static json::array dedupe_posts(const json::array& posts);
     static json::array visible_posts(const json::object& account);
     static bool comments_enabled(const json::object& post);

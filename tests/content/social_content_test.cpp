@@ -157,6 +157,28 @@ TEST_F(SocialContentTest, PostAndStoryVisibility) {
     EXPECT_FALSE(SocialContent::is_story_visible({}));
 }
 
+TEST_F(SocialContentTest, ShownStoriesKeepCloseFriendsForFollowers) {
+    const json::object account = obj(R"({"stories": [
+        {"id": "a"}, {"id": "cf", "type": "close_friends"}, {"id": "locked", "requires_unlock": true}, 3]})");
+    auto ids = [&account] {
+        QStringList out;
+        for (const auto& v : SocialContent::shown_stories("acc", account)) out << rec::text(v.get_object(), "id");
+        return out;
+    };
+    EXPECT_EQ(ids(), QStringList({"a"}));
+    gs->set_variable("social_following", rec::parse(R"(["other", "acc"])"));
+    gs->set_variable("social_story_unlocked:locked", true);
+    EXPECT_EQ(ids(), QStringList({"a", "cf", "locked"}));
+    EXPECT_TRUE(SocialContent::is_following(" acc "));
+
+    const struct {
+        const char* story;
+        bool spy;
+    } spies[] = {{R"({"story_tag": "SPY"})", true}, {R"({"ring_color": "#9E61EB"})", true},
+                 {R"({"ring_color": "#9e61ec"})", false}, {R"({})", false}};
+    for (const auto& c : spies) EXPECT_EQ(SocialContent::is_spy_story(obj(c.story)), c.spy) << c.story;
+}
+
 TEST_F(SocialContentTest, DuplicatePostIdsKeepTheFirstEvenWhenItIsLocked) {
     const json::array listed = SocialContent::dedupe_posts(rec::array(account("vivav_rerera"), "posts"));
     QStringList ids;
