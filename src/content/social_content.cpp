@@ -3,6 +3,7 @@
 #include "content/asset_content.h"
 #include "content/content_warnings.h"
 #include "content/gallery_content.h"
+#include "content/zizodu_story_ring.h"
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
 #include "core/story_context.h"
@@ -10,7 +11,6 @@
 #include "core/game_state.h"
 #include "core/i18n.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -115,8 +115,7 @@ const QStringList& known_events() {
 }
 
 bool valid_ring_color(const json::value& v) {
-    static const QRegularExpression hex(QStringLiteral("^#[0-9a-fA-F]{6}$"));
-    return v.is_string() && hex.match(rec::qs(v.get_string()).trimmed()).hasMatch();
+    return v.is_string() && ZizoduStoryRing::is_valid_ring_color(rec::qs(v.get_string()));
 }
 
 // Reports the malformed parts of one account file, each once per load of the file.
