@@ -195,6 +195,10 @@ QWidget* ZizoduMediaSlot::ensure_media_slot(ZizoduPostImage* image_view, double 
             layout->replaceWidget(image_view, slot);
         }
         layout->removeWidget(image_view);
+    } else if (parent) {
+        // No layout: the slot takes the view's box and its place in the stacking order.
+        slot->setGeometry(image_view->geometry());
+        slot->stackUnder(image_view);
     }
     new SlotLayout(slot);
     image_view->setParent(slot);

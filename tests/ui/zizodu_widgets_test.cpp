@@ -97,6 +97,20 @@ TEST_F(ZizoduWidgetsTest, TheSlotWrapsTheViewOnceInItsPlace) {
     EXPECT_EQ(part("NoPhotoBorder")->geometry(), slot->rect().adjusted(4, 4, -4, -4));
 }
 
+TEST_F(ZizoduWidgetsTest, AViewWithoutALayoutKeepsItsBoxAndPlace) {
+    QWidget parent;
+    auto* below = new QWidget(&parent);
+    auto* view = new ZizoduPostImage(&parent);
+    view->setGeometry(10, 20, 200, 100);
+    auto* above = new QWidget(&parent);
+    QWidget* slot = ZizoduMediaSlot::ensure_media_slot(view, 80);
+    EXPECT_EQ(slot->geometry(), QRect(10, 20, 200, 100));
+    const QObjectList order = parent.children();
+    EXPECT_LT(order.indexOf(below), order.indexOf(slot));
+    EXPECT_LT(order.indexOf(slot), order.indexOf(above));
+    EXPECT_EQ(view->parentWidget(), slot);
+}
+
 TEST_F(ZizoduWidgetsTest, MissingMediaShowsThePlaceholderAtOnceAlsoInTheBackground) {
     for (const char* path : {"", "assets/free/pics/none.png", "../../etc/passwd"}) {
         SCOPED_TRACE(path);
