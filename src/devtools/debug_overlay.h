@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/debug_panel.h"
-#include "content/json_record.h"
+#include "platform/json_record.h"
 
 #include <QWidget>
 

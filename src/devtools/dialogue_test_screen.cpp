@@ -1,8 +1,8 @@
 #include "devtools/dialogue_test_screen.h"
 
 #include "core/dialogue_manager.h"
-#include "core/engine.h"
-#include "core/messaging_focus.h"
+#include "engine/engine.h"
+#include "engine/messaging_focus.h"
 #include "platform/widgets/deferred_free.h"
 
 #include <QHBoxLayout>

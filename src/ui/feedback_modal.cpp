@@ -1,6 +1,6 @@
 #include "ui/feedback_modal.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/i18n.h"
 #include "platform/color_util.h"
 #include "platform/widgets/anchors.h"

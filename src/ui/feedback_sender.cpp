@@ -1,10 +1,9 @@
 #include "ui/feedback_sender.h"
 
 #include "core/content_loader.h"
-#include "core/engine.h"
-#include "core/engine_attachment.h"
+#include "engine/engine.h"
 #include "platform/clock.h"
-#include "content/json_record.h"
+#include "platform/json_record.h"
 #include "platform/project_settings.h"
 
 #include <QNetworkAccessManager>
@@ -37,7 +36,7 @@ private:
     QNetworkAccessManager* _network = nullptr;
 };
 
-FeedbackState* feedback_state() { return engine_attachment<FeedbackState>("FeedbackSenderState"); }
+FeedbackState* feedback_state() { return PlatformContext::attachment<FeedbackState>("FeedbackSenderState"); }
 
 qint64 monotonic_ms() {
     Clock* clock = Engine::clock();

@@ -1,4 +1,4 @@
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/game_state.h"
 #include "devtools/debug_overlay.h"
 #include "platform/clock.h"

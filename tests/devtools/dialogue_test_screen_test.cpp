@@ -1,5 +1,5 @@
 #include "core/dialogue_manager.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "devtools/dialogue_test_screen.h"
 #include "platform/clock.h"
 #include "support/test_roots.h"

@@ -1,5 +1,5 @@
 #include "core/content_loader.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/game_state.h"
 #include "platform/clock.h"
 #include "platform/project_settings.h"
