@@ -79,7 +79,8 @@ SaveLoadScreen::Header SaveLoadScreen::header_for(const json::object& meta) {
     if (!id.isEmpty()) {
         h.name = id;
         if (ContentLoader* loader = Engine::content_loader()) {
-            const json::object& entries = rec::object(loader->load_protagonists(), "protagonists");
+            const json::object config = loader->load_protagonists();
+            const json::object& entries = rec::object(config, "protagonists");
             const json::object& entry = rec::object(entries, rec::str(id));
             const QString display = rec::text(entry, "display_name");
             if (!display.isEmpty()) h.name = display;
