@@ -34,6 +34,12 @@ int stamp_part(const json::object& stamp, std::string_view key) {
     return int(std::clamp(d, -99999.0, 99999.0));
 }
 
+// A text, number or flag as text; a record or list reads as nothing.
+QString scalar_text(const json::value* v) {
+    if (!v || v->is_object() || v->is_array() || v->is_null()) return {};
+    return rec::text_of(*v).trimmed();
+}
+
 QString shown(int slot) { return QString::number(slot + 1); }
 
 QString tf_num(const QString& key, int slot) {
@@ -72,10 +78,7 @@ void SaveLoadScreen::refresh() {
 
 SaveLoadScreen::Header SaveLoadScreen::header_for(const json::object& meta) {
     Header h;
-    const QString id = [&] {
-        const json::value* v = rec::find(meta, "protagonist_id");
-        return v ? rec::text_of(*v).trimmed() : QString();
-    }();
+    const QString id = scalar_text(rec::find(meta, "protagonist_id"));
     if (!id.isEmpty()) {
         h.name = id;
         if (ContentLoader* loader = Engine::content_loader()) {
@@ -93,9 +96,8 @@ SaveLoadScreen::Header SaveLoadScreen::header_for(const json::object& meta) {
         h.date = QString::asprintf("%04d-%02d-%02d %02d:%02d", stamp_part(s, "year"), stamp_part(s, "month"),
                                    stamp_part(s, "day"), stamp_part(s, "hour"), stamp_part(s, "minute"));
     }
-    const json::value* version = rec::find(meta, "version");
-    const QString v = version ? rec::text_of(*version) : QString();
-    h.version = QStringLiteral("v") + (version && !v.isEmpty() ? v : QStringLiteral("?"));
+    const QString version = scalar_text(rec::find(meta, "version"));
+    h.version = QStringLiteral("v") + (version.isEmpty() ? QStringLiteral("?") : version);
     return h;
 }
 
