@@ -2,6 +2,8 @@
 
 #include "ui/confirmation_modal.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 
 namespace {
@@ -24,7 +26,7 @@ void prepare(const TestRoots& roots) {
 }
 }  // namespace
 
-SettingsTest::SettingsTest(QSize window) : h(window, false, prepare) {}
+SettingsTest::SettingsTest(QSize window, bool android) : h(window, android, prepare) {}
 
 void SettingsTest::SetUp() {
     h.boot_to_home();
@@ -85,4 +87,19 @@ void SettingsTest::answer_modal(bool confirm) {
 void SettingsTest::settle() {
     QCoreApplication::processEvents();
     h.advance(16);
+}
+
+void SettingsTest::choose(const QString& combo_name, const QString& item_text) {
+    auto* combo = qobject_cast<QComboBox*>(find(combo_name));
+    ASSERT_NE(combo, nullptr);
+    click(combo);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible()) << "the drop-down list opens";
+    const int row = combo->findText(item_text);
+    ASSERT_GE(row, 0) << qPrintable(item_text);
+    // The open list takes the choice as a player's keys do (a click on the list right after
+    // it opened counts as the end of the opening click).
+    list->setCurrentIndex(combo->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
 }

@@ -15,7 +15,7 @@
 // real mouse clicks.
 class SettingsTest : public ::testing::Test {
 protected:
-    explicit SettingsTest(QSize window = QSize(360, 740));
+    explicit SettingsTest(QSize window = QSize(360, 740), bool android = false);
     void SetUp() override;
 
     SettingsApp* app() const;
@@ -34,6 +34,8 @@ protected:
     void answer_modal(bool confirm);
     // Runs queued calls and deferred deletions.
     void settle();
+    // Opens a drop-down by a click and picks the item with that text in its list.
+    void choose(const QString& combo_name, const QString& item_text);
 
     ShellHarness h;
 };
