@@ -1,7 +1,7 @@
 #include "apps/settings/cheats_settings_screen.h"
 
 #include "content/gallery_content.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/game_state.h"
 
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "apps/settings/data_settings_screen.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/game_state.h"
 #include "platform/clock.h"
 #include "platform/color_util.h"

@@ -1,6 +1,6 @@
 #include "apps/settings/game_settings_screen.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/game_state.h"
 #include "ui/phone_theme_util.h"
 

@@ -1,6 +1,6 @@
 #include "apps/settings/language_settings_screen.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/i18n.h"
 #include "platform/color_util.h"
 #include "platform/widgets/deferred_free.h"

@@ -1,6 +1,6 @@
 #include "apps/settings/messaging_settings_screen.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/game_state.h"
 #include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"

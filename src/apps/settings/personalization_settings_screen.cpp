@@ -1,8 +1,8 @@
 #include "apps/settings/personalization_settings_screen.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/game_state.h"
-#include "core/shell_services.h"
+#include "engine/shell_services.h"
 #include "platform/user_preferences.h"
 #include "ui/ui_text_scale.h"
 

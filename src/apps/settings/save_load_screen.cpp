@@ -1,7 +1,7 @@
 #include "apps/settings/save_load_screen.h"
 
 #include "core/content_loader.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/game_state.h"
 #include "platform/color_util.h"
 #include "platform/widgets/deferred_free.h"

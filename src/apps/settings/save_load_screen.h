@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apps/settings/settings_screen.h"
-#include "content/json_record.h"
+#include "platform/json_record.h"
 
 
 // The three save slots of the game: slot numbers 0 to 2, shown to the player as 1 to 3 (slot

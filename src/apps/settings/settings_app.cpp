@@ -9,7 +9,7 @@
 #include "apps/settings/messaging_settings_screen.h"
 #include "apps/settings/personalization_settings_screen.h"
 #include "apps/settings/save_load_screen.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
 #include "platform/project_settings.h"

@@ -1,6 +1,6 @@
 #include "apps/settings/settings_screen.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/i18n.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
