@@ -1,5 +1,6 @@
 #include "apps/settings/dock_settings_screen.h"
 
+#include "platform/color_util.h"
 #include "ui/app_registry.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_text_scale.h"
@@ -30,6 +31,12 @@ DockSettingsScreen::DockSettingsScreen(QWidget* parent) : SettingsScreen(QString
         list->setObjectName(QStringLiteral("DockSlot_") + QString::number(i + 1));
         list->setMinimumHeight(40);
         list->setFocusPolicy(Qt::NoFocus);
+        list->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
+                                           " padding: 0 10px; } QComboBox QAbstractItemView { background: %1; color: %2;"
+                                           " selection-background-color: %5; }")
+                                .arg(ColorUtil::css(Theme::COLOR_BG_SURFACE), ColorUtil::css(Theme::COLOR_TEXT),
+                                     ColorUtil::css(Theme::COLOR_BORDER), QString::number(Theme::RADIUS_SM),
+                                     ColorUtil::css(Theme::COLOR_ACCENT_SOFT)));
         line->addWidget(list, 1);
         body_layout()->addWidget(row);
         _labels << label;

@@ -72,8 +72,10 @@ QPushButton* LanguageSettingsScreen::make_row(const QString& code, const QString
     name->setText(i18n->get_language_name(code));
     name->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     line->addWidget(name, 1);
-    if (i18n->is_language_new(code)) line->addWidget(Theme::make_pill(QStringLiteral("New"), true, row));
-    if (i18n->is_language_ui_only(code)) line->addWidget(Theme::make_pill(QStringLiteral("UI only"), false, row));
+    if (i18n->is_language_new(code)) line->addWidget(Theme::make_pill(QStringLiteral("New"), true, row), 0, Qt::AlignVCenter);
+    if (i18n->is_language_ui_only(code)) {
+        line->addWidget(Theme::make_pill(QStringLiteral("UI only"), false, row), 0, Qt::AlignVCenter);
+    }
     if (code == current) {
         QLabel* check = make_label(row, QStringLiteral("Check"), 18, Theme::COLOR_ACCENT);
         check->setText(QStringLiteral("✓"));

@@ -15,7 +15,8 @@
 using Theme = PhoneThemeUtil;
 
 namespace {
-constexpr int SWATCH_COLUMNS = 5;
+// Four across fit the narrowest phone (320 px) beside the screen margins.
+constexpr int SWATCH_COLUMNS = 4;
 
 bool stored_flag(const char* key, bool fallback) {
     GameState* state = Engine::game_state();

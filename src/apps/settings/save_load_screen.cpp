@@ -119,31 +119,29 @@ QWidget* SaveLoadScreen::make_item(int slot, const json::object& meta) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
 
-    auto* header = new QHBoxLayout();
-    header->setSpacing(8);
+    // The header: the slot's title, then what the slot holds (clipped rather than widening
+    // the screen on a narrow phone).
     QLabel* title = make_label(item, QStringLiteral("SlotTitle"), 16, Theme::COLOR_TEXT, true);
     title->setText(tf_num(QStringLiteral("settings.slot_label"), slot));
-    header->addWidget(title);
+    column->addWidget(title);
+    auto* info = new QHBoxLayout();
+    info->setSpacing(8);
+    auto add_info = [&](const QString& name, int px, double alpha, const QString& text) {
+        QLabel* l = make_label(item, name, px, text_alpha(alpha));
+        l->setText(text);
+        l->setMinimumWidth(1);
+        info->addWidget(l);
+    };
     if (!meta.empty()) {
         const Header h = header_for(meta);
-        QLabel* name = make_label(item, QStringLiteral("SlotName"), 12, text_alpha(0.6));
-        name->setText(QStringLiteral("· ") + h.name);
-        header->addWidget(name);
-        if (!h.date.isEmpty()) {
-            QLabel* date = make_label(item, QStringLiteral("SlotDate"), 11, text_alpha(0.4));
-            date->setText(h.date);
-            header->addWidget(date);
-        }
-        QLabel* version = make_label(item, QStringLiteral("SlotVersion"), 11, text_alpha(0.3));
-        version->setText(h.version);
-        header->addWidget(version);
+        add_info(QStringLiteral("SlotName"), 12, 0.6, QStringLiteral("· ") + h.name);
+        if (!h.date.isEmpty()) add_info(QStringLiteral("SlotDate"), 11, 0.4, h.date);
+        add_info(QStringLiteral("SlotVersion"), 11, 0.3, h.version);
     } else {
-        QLabel* empty = make_label(item, QStringLiteral("SlotEmpty"), 12, text_alpha(0.4));
-        empty->setText(tr_text(QStringLiteral("settings.slot_empty")));
-        header->addWidget(empty);
+        add_info(QStringLiteral("SlotEmpty"), 12, 0.4, tr_text(QStringLiteral("settings.slot_empty")));
     }
-    header->addStretch(1);
-    column->addLayout(header);
+    info->addStretch(1);
+    column->addLayout(info);
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);

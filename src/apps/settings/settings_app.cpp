@@ -101,8 +101,10 @@ void SettingsApp::build_main() {
     col->setContentsMargins(16, 12, 16, 12);
     col->setSpacing(10);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false);
 
     _title = SettingsScreen::make_label(body, QStringLiteral("Title"), 24, Theme::COLOR_TEXT, true);
+    _title->setWordWrap(true);
     col->addWidget(_title);
     auto add = [&](const QString& name, View target) {
         QPushButton* b = SettingsScreen::make_button(body, name);

@@ -1,5 +1,6 @@
 #include "apps/settings/settings_screen.h"
 
+#include "apps/settings/settings_button.h"
 #include "engine/engine.h"
 #include "core/i18n.h"
 #include "platform/widgets/deferred_free.h"
@@ -38,6 +39,7 @@ SettingsScreen::SettingsScreen(const QString& name, QWidget* parent) : QWidget(p
     UiIconsUtil::apply_back_button(_back, tr_text(QStringLiteral("ui.back")));
     row->addWidget(_back);
     _title = make_label(header, QStringLiteral("Title"), 20, Theme::COLOR_TEXT, true);
+    _title->setWordWrap(true);
     row->addWidget(_title, 1);
     _column->addWidget(header);
 
@@ -55,11 +57,12 @@ SettingsScreen::SettingsScreen(const QString& name, QWidget* parent) : QWidget(p
     UiIconsUtil::thin_scrollbar(_scroll);
     _body = new QWidget();
     _body->setObjectName(QStringLiteral("Body"));
-    _body->setAutoFillBackground(false);
     _body_layout = new QVBoxLayout(_body);
     _body_layout->setContentsMargins(0, 4, 0, 4);
     _body_layout->setSpacing(10);
     _scroll->setWidget(_body);
+    // The scroll area fills the body with the window colour; the screen's own shows through.
+    _body->setAutoFillBackground(false);
     _column->addWidget(_scroll, 1);
 
     connect(_back, &QPushButton::clicked, this, &SettingsScreen::back_pressed);
@@ -103,7 +106,7 @@ QLabel* SettingsScreen::make_label(QWidget* parent, const QString& name, int px,
 }
 
 QPushButton* SettingsScreen::make_button(QWidget* parent, const QString& name, bool toggle) {
-    auto* button = new QPushButton(parent);
+    auto* button = new SettingsButton(parent);
     button->setObjectName(name);
     button->setMinimumHeight(44);
     button->setCursor(Qt::PointingHandCursor);
