@@ -22,4 +22,13 @@ public:
     // or preview); they come back when the last holder releases them or is destroyed.
     virtual void hide_bars_for(QObject* owner) = 0;
     virtual void release_bars_for(QObject* owner) = 0;
+
+    // Device settings changed from the settings app, applied at once. The defaults do
+    // nothing (no shell to follow them).
+    // Re-places the floating back button from the stored position.
+    virtual void apply_mobile_back_position() {}
+    // Recomputes the mobile mode and lays out the frame and the bars again.
+    virtual void refresh_device_mode() {}
+    // Rebuilds the home screen's grid for the stored layout.
+    virtual void refresh_home_layout() {}
 };

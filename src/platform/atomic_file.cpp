@@ -23,6 +23,14 @@ bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* er
         file.cancelWriting();
         return false;
     }
+    // A short write past a file-size limit can end without an error of its own: the
+    // temporary file must hold every byte before it replaces the old one.
+    if (!file.flush() || file.size() != bytes.size()) {
+        fail();
+        if (error && file.error() == QFileDevice::NoError) *error = QStringLiteral("short write: file size limit reached");
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) return fail();
     return true;
 }

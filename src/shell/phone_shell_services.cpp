@@ -1,6 +1,7 @@
 #include "shell/phone_shell_services.h"
 
 #include "engine/messaging_focus.h"
+#include "shell/home_screen.h"
 #include "shell/phone_shell.h"
 
 QString PhoneShellServices::current_app_id() const { return _shell ? _shell->current_app_id() : QString(); }
@@ -17,4 +18,16 @@ void PhoneShellServices::hide_bars_for(QObject* owner) {
 
 void PhoneShellServices::release_bars_for(QObject* owner) {
     if (_shell) _shell->release_bars_for(owner);
+}
+
+void PhoneShellServices::apply_mobile_back_position() {
+    if (_shell) _shell->_apply_mobile_back_position();
+}
+
+void PhoneShellServices::refresh_device_mode() {
+    if (_shell) _shell->refresh_device_mode();
+}
+
+void PhoneShellServices::refresh_home_layout() {
+    if (auto* home = _shell ? qobject_cast<Home*>(_shell->home()) : nullptr) home->refresh_platform_layout();
 }

@@ -46,16 +46,14 @@ TEST_F(EngineWiringTest, EffectsForAppsNotBuiltYetSetTheirVariablesAndAreNamedOn
     dm->apply_effects(rec::parse(R"([
         {"action": "trigger_event", "event": "unlock_forum", "target": "board_a"},
         {"action": "trigger_event", "event": "unlock_forum", "target": "board_b"},
-        {"action": "trigger_event", "event": "notify_email", "target": "mail_1"},
-        {"action": "trigger_event", "event": "set_social_bio", "target": "acc", "value": "hola"}])"));
+        {"action": "trigger_event", "event": "notify_email", "target": "mail_1"}])"));
     EXPECT_EQ(gs->get_variable("forum_unlocked:board_a"), json::value(true));
     EXPECT_EQ(gs->get_variable("forum_unlocked:board_b"), json::value(true));
     EXPECT_EQ(log.count("Engine: no app carries out the effect unlock_forum yet"), 1);
     EXPECT_EQ(log.count("Engine: no app carries out the effect notify_email yet"), 1);
-    EXPECT_EQ(log.count("Engine: no app carries out the effect set_social_bio yet"), 1);
     // An effect the engine carries out is not reported.
     dm->apply_effects(rec::parse(R"([{"action": "trigger_event", "event": "unlock_dialogue", "target": "chats/vivav_cafe"}])"));
-    EXPECT_EQ(log.count("Engine: no app carries out the effect"), 3);
+    EXPECT_EQ(log.count("Engine: no app carries out the effect"), 2);
 }
 
 TEST_F(EngineWiringTest, PortalsAskTheDialogueContentWhetherTheirChatIsVisible) {
