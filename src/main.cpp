@@ -1,3 +1,4 @@
+#include "apps/register_apps.h"
 #include "engine/engine.h"
 #include "shell/phone_shell.h"
 #include "vn/vn_widget_stage_host.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     window.setStyleSheet(QStringLiteral("#Root { background: #050507; }"));
     window.resize(1280, 860);
     auto* shell = new PhoneShell(&window);
+    register_apps(shell->app_screens());
     window.show();
     shell->start();
     return app.exec();

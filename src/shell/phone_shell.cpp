@@ -14,6 +14,7 @@
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "shell/age_gate.h"
+#include "shell/debug_panel.h"
 #include "shell/home_screen.h"
 #include "shell/initial_setup.h"
 #include "shell/language_select.h"
@@ -556,7 +557,11 @@ void PhoneShell::finish_startup() {
         TransformEffect::of(toggle)->set_opacity(0.3);
         toggle->raise();
         toggle->show();
-        connect(toggle, &QPushButton::clicked, this, &PhoneShell::debug_toggle_requested);
+        connect(toggle, &QPushButton::clicked, this, [debug] {
+            for (QObject* child : debug->children()) {
+                if (auto* panel = dynamic_cast<DebugPanel*>(child)) panel->toggle();
+            }
+        });
         raise_layers();
     }
 
@@ -639,7 +644,7 @@ AppScreen* PhoneShell::create_app_screen(const QString& app_id) {
     if (auto it = _app_factories.constFind(app_id); it != _app_factories.constEnd()) {
         screen = (*it)(this);
     } else {
-        screen = AppScreenRegistry::create(app_id, this);
+        screen = _app_screens.create(app_id, this);
     }
     if (!screen) {
         auto* placeholder = new PlaceholderApp(this);

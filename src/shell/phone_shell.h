@@ -3,6 +3,7 @@
 #include "shell/home_screen.h"
 #include "shell/phone_shell_services.h"
 #include "ui/app_screen.h"
+#include "ui/app_screen_registry.h"
 
 #include <QHash>
 #include <QList>
@@ -98,14 +99,17 @@ public:
     void unlock();
 
     // Status and navigation bars stay hidden while any owner holds them (the visual-novel
-    // stage, the gallery preview); an owner that is destroyed lets go by itself. Offered by
-    // name too, for screens that know the shell only as a widget.
+    // stage, the gallery preview); an owner that is destroyed lets go by itself. Screens that
+    // do not know the shell reach them through ShellServices.
     void hide_bars_for(QObject* owner);
     void release_bars_for(QObject* owner);
     bool bars_held() const;
 
     // Replaces, for this shell only, the screen made for an app id.
     void set_app_factory(const QString& app_id, AppFactory factory);
+    // The screens of the built apps (register_apps fills it); an id without one, and
+    // without a factory set above, opens the placeholder app.
+    AppScreenRegistry& app_screens() { return _app_screens; }
     // Debug builds get the developer layer and its toggle button; set before start().
     void set_debug_build(bool debug) { _debug_build = debug; }
 
@@ -138,8 +142,6 @@ public:
 
 signals:
     void boot_completed();
-    // The debug build's toggle was pressed: the developer overlay shows or hides.
-    void debug_toggle_requested();
     void state_changed_to(PhoneShell::ShellState state);
 
 protected:
@@ -223,6 +225,7 @@ private:
     QPointer<AppScreen> _current_app;
     QString _current_app_id;
     QHash<QString, AppFactory> _app_factories;
+    AppScreenRegistry _app_screens;
 
     int _transition_gen = 0;
     QPointer<ShellTween> _shell_tween;

@@ -3,6 +3,7 @@
 // the visual-novel stage and a rewind; close, start again and find the progress kept.
 
 #include "apps/messaging/chat_bubble.h"
+#include "apps/register_apps.h"
 #include "apps/messaging/chat_view.h"
 #include "apps/messaging/conversation_item.h"
 #include "apps/messaging/conversation_list.h"
@@ -57,6 +58,7 @@ public:
         window->setObjectName(QStringLiteral("Root"));
         window->resize(1000, 800);
         shell = new PhoneShell(window.get());
+        register_apps(shell->app_screens());
         shell->set_debug_build(false);
         window->show();
     }

@@ -29,7 +29,6 @@
 using Theme = PhoneThemeUtil;
 
 namespace {
-const AppScreenRegistration registration(SettingsApp::APP_ID, [](QWidget* parent) { return new SettingsApp(parent); });
 
 QString tr_text(const QString& key, const QString& fallback = {}) { return SettingsScreen::tr_text(key, fallback); }
 }  // namespace
