@@ -17,7 +17,6 @@
 #include "vn/vn_top_bar.h"
 #include "vn/vn_tween.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -175,7 +174,7 @@ void VNStage::mousePressEvent(QMouseEvent* e) {
 // ---- keys ----
 
 void VNStage::take_keyboard() {
-    QWidget* current = QApplication::focusWidget();
+    QWidget* current = window()->focusWidget();
     if (current && current != this && !isAncestorOf(current)) _focus_before = current;
     setFocus(Qt::OtherFocusReason);
 }
@@ -454,7 +453,8 @@ void VNStage::teardown() {
     if (_started) vn_services::stop_music();
     _restore_shell_chrome();
     // The keyboard goes back to whoever had it before the scene.
-    if (_focus_before && (hasFocus() || isAncestorOf(QApplication::focusWidget()))) _focus_before->setFocus();
+    QWidget* focused = window()->focusWidget();
+    if (_focus_before && (focused == this || isAncestorOf(focused))) _focus_before->setFocus();
     if (_watched_parent) _watched_parent->removeEventFilter(this);
 }
 
@@ -569,6 +569,7 @@ void VNStage::dim_all() {
 VNSprite* VNStage::spawn_sprite(const VNLayer& layer) {
     auto* sprite = new VNSprite(layer, vn_services::load_texture(layer.media), _sprite_layer);
     _sprites << sprite;
+    sprite->relayout();
     return sprite;
 }
 
