@@ -1,8 +1,8 @@
 #include "vn/vn_stage.h"
 
-#include "core/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "platform/widgets/deferred_free.h"
 #include "ui/confirmation_modal.h"
 #include "ui/ui_text_scale.h"

@@ -2,7 +2,7 @@
 
 #include "core/dialogue_manager.h"
 #include "core/i18n.h"
-#include "core/sound_manager.h"
+#include "engine/sound_manager.h"
 #include "support/recording_audio_backend.h"
 #include "ui/confirmation_modal.h"
 #include "vn/vn_backlog_panel.h"
