@@ -10,12 +10,11 @@
 #include "vn/vn_choice_box.h"
 #include "vn/vn_line_view.h"
 #include "vn/vn_picture_view.h"
-#include "vn/vn_sprite.h"
+#include "vn/vn_scenery.h"
 #include "vn/vn_stage_services.h"
 #include "vn/vn_tap_catcher.h"
 #include "vn/vn_text_box.h"
 #include "vn/vn_top_bar.h"
-#include "vn/vn_tween.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -61,18 +60,7 @@ VNStage::~VNStage() {
 // ---- controls ----
 
 void VNStage::build_controls() {
-    _bg_a = new VNPictureView(VNPictureView::Mode::Cover, this);
-    _bg_a->setObjectName(QStringLiteral("BackgroundA"));
-    _bg_b = new VNPictureView(VNPictureView::Mode::Cover, this);
-    _bg_b->setObjectName(QStringLiteral("BackgroundB"));
-    _bg_a->hide();
-    _bg_b->hide();
-    _front = _bg_a;
-    _bg_fade = new VNTween(this);
-
-    _sprite_layer = new QWidget(this);
-    _sprite_layer->setObjectName(QStringLiteral("SpriteLayer"));
-    _sprite_layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _scenery = new VNScenery(this);
 
     _tap_catcher = new VNTapCatcher(this);
     connect(_tap_catcher, &VNTapCatcher::tapped, this, &VNStage::handle_advance_intent);
@@ -101,8 +89,8 @@ void VNStage::build_controls() {
     // Every control says whether it shows. The host may show the stage while it is still
     // being built (an overlay layer shows itself as soon as a child arrives), and a control
     // added to a shown parent stays hidden until it is shown itself: left implicit, the tap
-    // catcher and the sprite layer would never show, and clicks would fall on the backdrop.
-    _sprite_layer->show();
+    // catcher and the sprites would never show, and clicks would fall on the backdrop.
+    _scenery->show();
     _tap_catcher->show();
     _top_bar->show();
     _text_box->show();
@@ -117,9 +105,7 @@ void VNStage::layout_controls() {
     const QRect all = rect();
     const int W = width();
     const int H = height();
-    _bg_a->setGeometry(all);
-    _bg_b->setGeometry(all);
-    _sprite_layer->setGeometry(all);
+    _scenery->setGeometry(all);
     _tap_catcher->setGeometry(all);
     _top_bar->setGeometry(VNTopBar::geometry_for(size(), TOP_INSET));
     _top_bar->arrange();
@@ -128,9 +114,6 @@ void VNStage::layout_controls() {
                              CHOICE_HEIGHT);
     _text_box->setGeometry(TEXT_BOX_SIDE, H - TEXT_BOX_TOP, std::max(0, W - 2 * TEXT_BOX_SIDE), TEXT_BOX_TOP - TEXT_BOX_BOTTOM);
     _backlog_panel->setGeometry(all);
-    for (const auto& s : _sprites) {
-        if (s) s->relayout();
-    }
 }
 
 void VNStage::follow_parent() {
@@ -529,25 +512,10 @@ void VNStage::_apply_background(const QString& ref) {
     _state.background = ref;
     const QImage picture = vn_services::load_texture(ref);
     if (_skip_mode) {
-        _bg_fade->stop();
-        VNPictureView* other = _front == _bg_a ? _bg_b : _bg_a;
-        other->hide();
-        _front->set_image(picture);
-        _front->set_opacity(1.0);
-        _front->setVisible(!picture.isNull());
-        return;
+        _scenery->show_at_once(picture);
+    } else {
+        _scenery->crossfade_to(picture, BG_FADE_SECONDS * vn_services::chat_speed_scale());
     }
-    VNPictureView* previous = _front;
-    VNPictureView* incoming = previous == _bg_a ? _bg_b : _bg_a;
-    _bg_fade->stop();
-    incoming->set_image(picture);
-    incoming->set_opacity(0.0);
-    incoming->setVisible(!picture.isNull());
-    incoming->stackUnder(_sprite_layer);  // above the other picture of the pair
-    _front = incoming;
-    _bg_fade->start(
-        BG_FADE_SECONDS * vn_services::chat_speed_scale(), [incoming](double t) { incoming->set_opacity(t); },
-        [previous] { previous->hide(); });
 }
 
 double VNStage::_dim_for(const QString& character_id) const {
@@ -557,60 +525,19 @@ double VNStage::_dim_for(const QString& character_id) const {
 }
 
 void VNStage::dim_all() {
-    for (const auto& s : _sprites) {
-        if (!s || s->is_leaving()) continue;
-        VNSprite* sprite = s.data();
-        const double from = sprite->opacity();
-        const double to = _dim_for(sprite->character_id());
-        sprite->fade()->start(DIM_TWEEN_SECONDS, [sprite, from, to](double t) { sprite->set_opacity(from + (to - from) * t); });
-    }
-}
-
-VNSprite* VNStage::spawn_sprite(const VNLayer& layer) {
-    auto* sprite = new VNSprite(layer, vn_services::load_texture(layer.media), _sprite_layer);
-    _sprites << sprite;
-    sprite->relayout();
-    return sprite;
+    _scenery->dim([this](const QString& character_id) { return _dim_for(character_id); });
 }
 
 void VNStage::_apply_add_char(const json::object& node) {
     const VNLayer layer = VNContent::normalize_layer(node);
     _state.layers.push_back(layer);
-    if (_skip_mode) return;
-    VNSprite* sprite = spawn_sprite(layer);
-    const double direction = layer.x <= 0.5 ? -1.0 : 1.0;
-    sprite->set_opacity(0.0);
-    sprite->set_slide_offset(direction * ENTRANCE_SLIDE);
-    sprite->show();
-    const double to = _dim_for(layer.character_id);
-    sprite->slide()->start(ENTRANCE_SECONDS, [sprite, direction](double t) {
-        sprite->set_slide_offset(direction * ENTRANCE_SLIDE * (1.0 - VNTween::ease_out(t)));
-    });
-    sprite->fade()->start(ENTRANCE_SECONDS, [sprite, to](double t) { sprite->set_opacity(to * t); });
+    if (!_skip_mode) _scenery->enter(layer, vn_services::load_texture(layer.media), _dim_for(layer.character_id));
 }
 
 void VNStage::_apply_remove_char(const QString& character_id) {
     const QString who = character_id.trimmed();
     std::erase_if(_state.layers, [&](const VNLayer& l) { return who.isEmpty() || l.character_id == who; });
-    if (_skip_mode) return;
-    for (auto it = _sprites.begin(); it != _sprites.end();) {
-        VNSprite* sprite = it->data();
-        if (!sprite || who.isEmpty() || sprite->character_id() == who) {
-            it = _sprites.erase(it);
-            if (!sprite) continue;
-            sprite->set_leaving();
-            sprite->setObjectName(QString());
-            const double from = sprite->opacity();
-            sprite->fade()->start(
-                ENTRANCE_SECONDS, [sprite, from](double t) { sprite->set_opacity(from * (1.0 - t)); },
-                [sprite] {
-                    sprite->hide();
-                    sprite->deleteLater();
-                });
-        } else {
-            ++it;
-        }
-    }
+    if (!_skip_mode) _scenery->leave(who);
 }
 
 void VNStage::_apply_music(const QString& ref) {
@@ -746,13 +673,9 @@ json::array VNStage::_valid_options(const json::object& node) const {
 
 QList<QPushButton*> VNStage::choice_buttons() const { return _choice_box->buttons(); }
 
-QList<VNSprite*> VNStage::sprites() const {
-    QList<VNSprite*> out;
-    for (const auto& s : _sprites) {
-        if (s) out << s.data();
-    }
-    return out;
-}
+QList<VNSprite*> VNStage::sprites() const { return _scenery->sprites(); }
+
+VNPictureView* VNStage::front_background() const { return _scenery->front_background(); }
 
 void VNStage::_present_choice(quint64 gen, const json::object& node, const json::array& options, double beat_delay) {
     _awaiting_choice = true;
@@ -846,31 +769,10 @@ void VNStage::_restore_snapshot(const VNUndoSnapshot& snapshot) {
     _walk(gen, snapshot.node);
 }
 
-void VNStage::free_sprites() {
-    // Leaving sprites too: they are children of the layer but no longer listed.
-    for (VNSprite* sprite : _sprite_layer->findChildren<VNSprite*>(QString(), Qt::FindDirectChildrenOnly)) {
-        sprite->fade()->stop();
-        sprite->slide()->stop();
-        DeferredFree::free_later(sprite);
-    }
-    _sprites.clear();
-}
-
 void VNStage::_rebuild_stage_from_state() {
-    free_sprites();
-    _bg_fade->stop();
-    _bg_a->hide();
-    _bg_b->hide();
-    const QImage picture = vn_services::load_texture(_state.background);
-    _front = _bg_a;
-    _bg_a->set_image(picture);
-    _bg_a->set_opacity(1.0);
-    _bg_a->stackUnder(_sprite_layer);
-    _bg_a->setVisible(!picture.isNull());
+    _scenery->reset(vn_services::load_texture(_state.background));
     for (const VNLayer& layer : _state.layers) {
-        VNSprite* sprite = spawn_sprite(layer);
-        sprite->set_opacity(_dim_for(layer.character_id));
-        sprite->show();
+        _scenery->place(layer, vn_services::load_texture(layer.media), _dim_for(layer.character_id));
     }
     vn_services::play_music(_state.music);
     _choice_box->hide();

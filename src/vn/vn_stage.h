@@ -4,6 +4,7 @@
 #include "platform/json_record.h"
 #include "ui/confirmation_modal.h"
 #include "vn/vn_history_entry.h"
+#include "vn/vn_scenery.h"
 #include "vn/vn_stage_state.h"
 #include "vn/vn_undo_stack.h"
 
@@ -24,7 +25,6 @@ class VNSprite;
 class VNTapCatcher;
 class VNTextBox;
 class VNTopBar;
-class VNTween;
 
 // The full-screen visual-novel stage: plays one scene script (and the scenes it chains to)
 // over the phone. VNManager creates it in the shell's overlay layer and calls setup; the
@@ -46,9 +46,9 @@ public:
     static constexpr double MIN_REVEAL_SECONDS = 0.25;
     static constexpr double MAX_REVEAL_SECONDS = 2.5;
     static constexpr double BG_FADE_SECONDS = 0.18;
-    static constexpr double ENTRANCE_SECONDS = 0.22;
-    static constexpr int ENTRANCE_SLIDE = 60;
-    static constexpr double DIM_TWEEN_SECONDS = 0.12;
+    static constexpr double ENTRANCE_SECONDS = VNScenery::ENTRANCE_SECONDS;
+    static constexpr int ENTRANCE_SLIDE = VNScenery::ENTRANCE_SLIDE;
+    static constexpr double DIM_TWEEN_SECONDS = VNScenery::DIM_TWEEN_SECONDS;
     static constexpr int TOP_INSET = 26;
     static constexpr int BOTTOM_NAV_INSET = 44;
     // A walk that passes this many nodes without a line, a choice or a beat delay lets a
@@ -114,7 +114,7 @@ public:
     ConfirmationModal* skip_modal() const { return _skip_modal.data(); }
     // The buttons of the choice on screen, in option order.
     QList<QPushButton*> choice_buttons() const;
-    VNPictureView* front_background() const { return _front; }
+    VNPictureView* front_background() const;
 
     // Code point boundaries of a text: element k is the UTF-16 length of its first k code
     // points (so the text has size() - 1 code points).
@@ -176,8 +176,7 @@ private:
     void _do_skip();
     void close_skip_modal();
     void take_keyboard();
-    void free_sprites();
-    VNSprite* spawn_sprite(const VNLayer& layer);
+
     double _dim_for(const QString& character_id) const;
     void dim_all();
     void _hide_shell_chrome();
@@ -228,18 +227,13 @@ private:
     double _reveal_duration_ms = 0.0;
 
     // Controls, back to front.
-    VNPictureView* _bg_a = nullptr;
-    VNPictureView* _bg_b = nullptr;
-    VNPictureView* _front = nullptr;
-    VNTween* _bg_fade = nullptr;
-    QWidget* _sprite_layer = nullptr;
+    VNScenery* _scenery = nullptr;
     VNTapCatcher* _tap_catcher = nullptr;
     VNTopBar* _top_bar = nullptr;
     VNChoiceBox* _choice_box = nullptr;
     VNTextBox* _text_box = nullptr;
     VNBacklogPanel* _backlog_panel = nullptr;
     QPointer<ConfirmationModal> _skip_modal;
-    QList<QPointer<VNSprite>> _sprites;
     // Who had the keyboard before the stage took it.
     QPointer<QWidget> _focus_before;
 
