@@ -545,20 +545,6 @@ void VNStage::_apply_music(const QString& ref) {
     vn_services::play_music(ref);
 }
 
-std::vector<int> VNStage::code_point_offsets(const QString& text) {
-    std::vector<int> offsets;
-    offsets.reserve(text.size() + 1);
-    offsets.push_back(0);
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate();
-        i += pair ? 2 : 1;
-        offsets.push_back(i);
-    }
-    return offsets;
-}
-
 double VNStage::reveal_seconds(int code_points, double speed_scale) {
     const double base = std::clamp(code_points / CHARACTERS_PER_SECOND, MIN_REVEAL_SECONDS, MAX_REVEAL_SECONDS);
     return base * speed_scale;
@@ -574,16 +560,14 @@ void VNStage::_present_say(quint64 gen, const json::object& node, double beat_de
     dim_all();
 
     _text_box->set_speaker(narrator ? QString() : VNContent::speaker_name(speaker), VNContent::speaker_color(speaker));
-    _line = rec::raw_text(node, "text");
-    _line_offsets = code_point_offsets(_line);
-    _text_box->set_line(_line, narrator ? NARRATOR_TEXT : SPOKEN_TEXT);
+    const QString line = rec::raw_text(node, "text");
+    _text_box->set_line(line, narrator ? NARRATOR_TEXT : SPOKEN_TEXT);
     show_text_box();
 
-    const int n = int(_line_offsets.size()) - 1;
+    const int n = _text_box->line_view()->code_points();
     _reveal_duration_ms = reveal_seconds(n, vn_services::chat_speed_scale()) * 1000.0;
     Clock* clock = Engine::clock();
     _reveal_start_ms = clock ? clock->now_ms() : 0;
-    _shown_code_points = 0;
     _typing = true;
     _awaiting_advance = false;
     _advance_released = false;
@@ -593,7 +577,6 @@ void VNStage::_present_say(quint64 gen, const json::object& node, double beat_de
     _nodes_without_wait = 0;
     _nodes_this_frame = 0;
 
-    const QString line = _line;
     wait_frames(
         gen,
         [this] {
@@ -632,22 +615,16 @@ double VNStage::auto_delay_seconds(const QString& speed) {
 
 void VNStage::reveal_step() {
     if (!_typing) return;
-    const int n = int(_line_offsets.size()) - 1;
     Clock* clock = Engine::clock();
     const double elapsed = clock ? double(clock->now_ms() - _reveal_start_ms) : _reveal_duration_ms;
     if (_reveal_skip || elapsed >= _reveal_duration_ms) {
-        _shown_code_points = n;
-        _text_box->line_view()->set_visible_length(int(_line.size()));
+        _text_box->line_view()->reveal(1.0);
         _typing = false;
         _reveal_skip = false;
         _awaiting_advance = true;
         return;
     }
-    const int most = std::max(n, 1);
-    const double ratio = std::min(elapsed / _reveal_duration_ms, 1.0);
-    const int shown = std::min(std::min(int(std::lround(most * ratio)), most), n);
-    _shown_code_points = shown;
-    _text_box->line_view()->set_visible_length(_line_offsets[size_t(shown)]);
+    _text_box->line_view()->reveal(elapsed / _reveal_duration_ms);
 }
 
 void VNStage::handle_advance_intent() {

@@ -4,6 +4,7 @@
 #include "platform/json_record.h"
 #include "ui/confirmation_modal.h"
 #include "vn/vn_history_entry.h"
+#include "vn/vn_line_view.h"
 #include "vn/vn_scenery.h"
 #include "vn/vn_stage_state.h"
 #include "vn/vn_undo_stack.h"
@@ -116,9 +117,7 @@ public:
     QList<QPushButton*> choice_buttons() const;
     VNPictureView* front_background() const;
 
-    // Code point boundaries of a text: element k is the UTF-16 length of its first k code
-    // points (so the text has size() - 1 code points).
-    static std::vector<int> code_point_offsets(const QString& text);
+    static std::vector<int> code_point_offsets(const QString& text) { return VNLineView::code_point_offsets(text); }
     static double reveal_seconds(int code_points, double speed_scale);
 
 signals:
@@ -220,9 +219,6 @@ private:
     // milliseconds) or -1 for a tap.
     bool _wait_decided = false;
     qint64 _auto_until_ms = -1;
-    QString _line;
-    std::vector<int> _line_offsets;
-    int _shown_code_points = 0;
     qint64 _reveal_start_ms = 0;
     double _reveal_duration_ms = 0.0;
 
