@@ -92,7 +92,7 @@ QList<QLabel*> VNBacklogPanel::rows() const {
 
 void VNBacklogPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(6, 6, 10, 240));
+    p.fillRect(rect(), QColor(6, 6, 10, 246));
 }
 
 void VNBacklogPanel::mousePressEvent(QMouseEvent* e) {
