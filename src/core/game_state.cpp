@@ -822,6 +822,7 @@ bool GameState::save_game(int slot) {
     if (path.isEmpty() || !AtomicFile::write(path, QByteArray::fromRawData(_save_text.data(), qsizetype(_save_text.size())), &error)) {
         qCritical("GameState: failed to open save file");
         qInfo("GameState: %s: %s", qUtf8Printable(path), qUtf8Printable(error));
+        emit save_failed(slot, error);
         return false;
     }
     emit branch_save_written(slot);
@@ -851,7 +852,9 @@ GameState::LoadOutcome GameState::load_slot(int slot, bool at_start_up) {
     std::string error;
     json::value parsed = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
     if (!error.empty()) {
-        qCritical("GameState: save file corrupt — delete %s", qUtf8Printable(QFileInfo(path).absoluteFilePath()));
+        // The file is never deleted: at start-up it is kept aside (keep_aside says where).
+        qCritical("GameState: save file corrupt: %s (%s)", qUtf8Printable(QFileInfo(path).absoluteFilePath()),
+                  error.c_str());
         return LoadOutcome::Refused;
     }
     if (!parsed.is_object()) {

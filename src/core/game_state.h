@@ -146,7 +146,8 @@ public:
     // ---- saves ----
     // Path of a slot file: <user root>/saves/slot_<n>.sav.
     static QString save_path(int slot);
-    // Writes the slot file; false (error logged, old file intact) when it cannot be written.
+    // Writes the slot file; false (error logged, save_failed emitted, old file intact) when
+    // it cannot be written.
     bool save_game(int slot = DEFAULT_SLOT);
     // Writes the slot and the current protagonist's notifications file.
     bool autosave(int slot = DEFAULT_SLOT);
@@ -168,6 +169,10 @@ signals:
     void state_changed(const QStringList& keys);
     void protagonist_changed(const QString& protagonist_id);
     void branch_save_written(int slot);
+    // A slot could not be written (its old file is left as it was); reason is the system's
+    // text for the failed step, such as "No space left on device". The next save tries again;
+    // a branch_save_written after it means saving works again.
+    void save_failed(int slot, const QString& reason);
 
 protected:
     // Autosaves when the platform asks a top-level window to close.
