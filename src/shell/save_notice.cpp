@@ -1,6 +1,6 @@
 #include "shell/save_notice.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
 #include "platform/widgets/anchors.h"

@@ -4,7 +4,7 @@
 // roots (a manual clock, no autosave at start), made on the first input and kept for the
 // run; log lines are dropped so that the fuzzer's own output stays readable.
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/game_state.h"
 
 #include <QCoreApplication>

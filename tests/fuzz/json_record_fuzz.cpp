@@ -1,7 +1,7 @@
 // Records: whatever parses is written back and parses again to the same value (the writer
 // never produces a file the reader refuses), and the readers of single fields never fail.
 
-#include "content/json_record.h"
+#include "platform/json_record.h"
 
 #include <cstdlib>
 

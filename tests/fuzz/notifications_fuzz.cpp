@@ -1,7 +1,7 @@
 // Notification files: any file is loaded or refused without harm, and what loaded is written
 // back and loads again.
 
-#include "core/notification_manager.h"
+#include "engine/notification_manager.h"
 #include "fuzz_support.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "shell_harness.h"
 
-#include "content/json_record.h"
+#include "platform/json_record.h"
 #include "platform/atomic_file.h"
 #include "shell/save_notice.h"
 
