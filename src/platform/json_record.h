@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,8 @@ const json::array& array(const json::object& obj, std::string_view key);
 // A value rendered as text: strings trimmed, numbers in their shortest form, bools as
 // "true"/"false", null as "".
 QString text_of(const json::value& v);
+// n + 1, staying at the largest 64-bit value: counters never overflow.
+inline qint64 next_counter(qint64 n) { return n < std::numeric_limits<qint64>::max() ? n + 1 : n; }
 // Any number value as an integer or real; fallback for other kinds.
 qint64 to_integer(const json::value& v, qint64 fallback = 0);
 double to_real(const json::value& v, double fallback = 0.0);
