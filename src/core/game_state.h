@@ -151,6 +151,8 @@ public:
     // Writes the slot file; false (error logged, save_failed emitted, old file intact) when
     // it cannot be written.
     bool save_game(int slot = DEFAULT_SLOT);
+    // Why the last slot write failed (the system's reason), "" after one that worked.
+    QString last_save_error() const { return _last_save_error; }
     // Writes the slot and the current protagonist's notifications file.
     bool autosave(int slot = DEFAULT_SLOT);
     // Tools and benchmarks that play without writing the autosave slot turn this off.
@@ -165,7 +167,11 @@ public:
 
     // ---- protagonists ----
     void switch_protagonist(const QString& protagonist_id);
-    void reset_protagonist_narrative(bool clear_gallery = true);
+    // Starts the current protagonist's story anew, keeping its settings (and its gallery
+    // records unless clear_gallery). All or nothing: the new record is written to the autosave
+    // slot first and replaces the live state only once that write worked; false (nothing
+    // changed, last_save_error tells why) when it failed or no protagonist is current.
+    bool reset_protagonist_narrative(bool clear_gallery = true);
 
 signals:
     void state_changed(const QStringList& keys);
@@ -200,4 +206,5 @@ private:
     bool _close_filter_installed = false;
     // The text of the last slot written, kept so that every autosave reuses its buffer.
     std::string _save_text;
+    QString _last_save_error;
 };

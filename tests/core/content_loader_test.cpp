@@ -623,6 +623,8 @@ TEST_F(ContentLoaderTest, SocialAccountsListEachBaseOnceWhenItsBaseLoads) {
     pkg("data/premium/social/accounts/zozeda.json", R"({"bio": "z", "pov_id": "alba"})");
     pkg("data/premium/social/accounts/orphan_en.json", R"({"bio": "no base"})");
     pkg("data/premium/social/accounts/empty.json", "{}");
+    // Without a protagonist test every account that loads is listed.
+    loader->set_account_filter({});
     for (const char* lang : {"es", "en", "fr"}) {
         set_language(lang);
         EXPECT_EQ(loader->list_social_accounts_for_pov("deda"), (QStringList{"vivav_rerera", "zozeda"})) << lang;

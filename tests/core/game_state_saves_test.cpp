@@ -448,9 +448,10 @@ TEST_F(SavesTest, NarrativeResetKeepsSettingsAndOptionallyTheGallery) {
         Engine::clock()->advance(Clock::FRAME_MS);
         trace->calls.clear();
 
-        gs->reset_protagonist_narrative(clear_gallery);
-        EXPECT_EQ(trace->calls, (QStringList{"end_dialogue:ended", "clear_story_runtime", "clear_notifications",
-                                             "state_changed:", "saved:0", "save_notifications:deda"}));
+        EXPECT_TRUE(gs->reset_protagonist_narrative(clear_gallery));
+        // The new story is committed to the slot before it replaces the live one.
+        EXPECT_EQ(trace->calls, (QStringList{"saved:0", "end_dialogue:ended", "clear_story_runtime", "clear_notifications",
+                                             "save_notifications:deda", "state_changed:"}));
         const json::object& r = gs->get_current_data();
         EXPECT_EQ(gs->get_variable("settings:chat_speed"), json::value("fast"));
         EXPECT_EQ(gs->get_variable("social_post_liked"), json::value(json::object()));
@@ -472,6 +473,36 @@ TEST_F(SavesTest, NarrativeResetKeepsSettingsAndOptionallyTheGallery) {
         trace.reset();
         engine.reset();
     }
+}
+
+TEST_F(SavesTest, NarrativeResetThatCannotBeWrittenChangesNothing) {
+    start_engine();
+    gs->set_variable("story_flag", true);
+    gs->mark_node_completed("chats/branching", "start");
+    ASSERT_TRUE(gs->autosave());
+    const QByteArray slot_before = read_file(slot_path(0));
+    const std::string state_before = dump();
+    trace->calls.clear();
+
+    // No file may grow past a few bytes: the new slot cannot be written.
+    struct rlimit saved_limit {};
+    getrlimit(RLIMIT_FSIZE, &saved_limit);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved_limit;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    LogCapture log;
+    const bool reset = gs->reset_protagonist_narrative(false);
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(reset);
+    EXPECT_FALSE(gs->last_save_error().isEmpty());
+    EXPECT_TRUE(log.contains("GameState: narrative reset not written, nothing changed"));
+    EXPECT_EQ(dump(), state_before);
+    EXPECT_EQ(read_file(slot_path(0)), slot_before);
+    EXPECT_TRUE(trace->calls.isEmpty()) << qPrintable(trace->calls.join(' '));
+    EXPECT_TRUE(gs->is_node_completed("chats/branching", "start"));
 }
 
 TEST_F(SavesTest, WindowCloseAutosaves) {
