@@ -78,7 +78,7 @@ QString NotificationManager::_now() {
 
 json::object NotificationManager::_new_record(const char* id_prefix, const QString& app_id, const QString& item_id,
                                               const QString& second_id, const QString& title, const QString& body) {
-    ++_id_counter;
+    _id_counter = rec::next_counter(_id_counter);
     json::object r;
     r["id"] = js(QLatin1String(id_prefix) + QString::number(_id_counter));
     r["app_id"] = js(app_id);
