@@ -823,6 +823,7 @@ bool GameState::save_game(int slot) {
         qCritical("GameState: failed to open save file");
         qInfo("GameState: %s: %s", qUtf8Printable(path), qUtf8Printable(error));
         _last_save_error = error;
+        emit save_failed(slot, error);
         return false;
     }
     _last_save_error.clear();
@@ -853,7 +854,9 @@ GameState::LoadOutcome GameState::load_slot(int slot, bool at_start_up) {
     std::string error;
     json::value parsed = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
     if (!error.empty()) {
-        qCritical("GameState: save file corrupt — delete %s", qUtf8Printable(QFileInfo(path).absoluteFilePath()));
+        // The file is never deleted: at start-up it is kept aside (keep_aside says where).
+        qCritical("GameState: save file corrupt: %s (%s)", qUtf8Printable(QFileInfo(path).absoluteFilePath()),
+                  error.c_str());
         return LoadOutcome::Refused;
     }
     if (!parsed.is_object()) {
