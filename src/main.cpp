@@ -1,3 +1,4 @@
+#include "devtools/debug_overlay.h"
 #include "engine/engine.h"
 #include "shell/phone_shell.h"
 #include "vn/vn_widget_stage_host.h"
@@ -49,6 +50,11 @@ int main(int argc, char** argv) {
     window.setStyleSheet(QStringLiteral("#Root { background: #050507; }"));
     window.resize(1280, 860);
     auto* shell = new PhoneShell(&window);
+#ifndef NDEBUG
+    // Only a debug build carries the developer overlay; nothing at run time turns it on.
+    shell->set_debug_panel_factory(
+        [](QWidget* layer, DebugShellServices* services) { return new DebugOverlay(services, layer); });
+#endif
     window.show();
     shell->start();
     return app.exec();
