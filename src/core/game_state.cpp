@@ -999,6 +999,11 @@ void GameState::switch_protagonist(const QString& protagonist_id) {
     autosave();
 }
 
+qint64 GameState::reset_serial(const QString& protagonist_id) const {
+    const json::value* r = _records.if_contains(rec::str(protagonist_id));
+    return r && r->is_object() ? std::max<qint64>(0, rec::integer(r->get_object(), PD::RESET_SERIAL, 0)) : 0;
+}
+
 bool GameState::reset_protagonist_narrative(bool clear_gallery) {
     json::object* r = current_record();
     if (!r) return false;
@@ -1020,6 +1025,7 @@ bool GameState::reset_protagonist_narrative(bool clear_gallery) {
     }
     fresh[PD::GAME_TIME] = DEFAULT_TIME;
     fresh[PD::NARRATIVE_DAY] = 0;
+    fresh[PD::RESET_SERIAL] = reset_serial(id) + 1;
 
     // Committed by the autosave slot first; a failed write leaves everything as it was.
     const std::string key = rec::str(id);
@@ -1040,7 +1046,8 @@ bool GameState::reset_protagonist_narrative(bool clear_gallery) {
     autosave_enabled = was_enabled;
     _records[key] = std::move(fresh);
     current_game_time = QString::fromLatin1(DEFAULT_TIME);
-    // The emptied notifications file follows the committed slot.
+    // The emptied notifications file follows the committed slot. Until it is written, the old
+    // file names the previous reset count and is not read back with the new story.
     if (autosave_enabled && _collaborators.save_notifications) {
         _collaborators.save_notifications(id);
     }
