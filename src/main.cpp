@@ -1,5 +1,6 @@
 #include "core/engine.h"
 #include "shell/phone_shell.h"
+#include "shell/window_fit.h"
 #include "vn/vn_widget_stage_host.h"
 
 #include <QApplication>
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
     window.setWindowTitle(QStringLiteral("Phone Story"));
     window.setAttribute(Qt::WA_StyledBackground, true);
     window.setStyleSheet(QStringLiteral("#Root { background: #050507; }"));
-    window.resize(1280, 860);
+    // As large as the desktop layout wants, and never larger than the screen it opens on.
+    WindowFit::apply(&window);
     auto* shell = new PhoneShell(&window);
     window.show();
     shell->start();
