@@ -36,8 +36,9 @@ CHAT_BACKGROUND = (15, 15, 19)
 REPLY_FILL = (41, 41, 56)
 YES_GREEN = (31, 115, 46)
 INPUT_FILL = (31, 31, 31)
+CHAT_HEADER = (26, 26, 37)
 PLAYER_BUBBLE = (38, 115, 217)
-CONFIRM_FILL = (0, 0, 0)  # measured below
+CONFIRM_FILL = (108, 99, 255)  # the accent of the confirmation's Accept button
 
 
 class Failure(Exception):
@@ -276,7 +277,7 @@ class Run:
             raise Failure("the game exited (code %d)" % self.game.process.returncode)
         return self.screen.grab()
 
-    def wait(self, what, predicate, timeout=15.0):
+    def wait(self, what, predicate, timeout=15.0, keep=True):
         """Polls the screen until predicate(picture) holds; returns that picture."""
         deadline = time.monotonic() + timeout
         while True:
@@ -284,14 +285,15 @@ class Run:
             if predicate(picture):
                 return picture
             if time.monotonic() > deadline:
-                self.save("timeout", picture)
+                if keep:
+                    self.save("timeout", picture)
                 raise Failure("%s: not seen within %.0f s" % (what, timeout))
             time.sleep(0.05)
 
-    def wait_change(self, what, since=None, share=0.01, timeout=15.0, box=None):
+    def wait_change(self, what, since=None, share=0.01, timeout=15.0, box=None, keep=True):
         before = since or self.last
         box = box or self.game.phone_box()
-        return self.wait(what, lambda p: p.difference(before, box) >= share, timeout)
+        return self.wait(what, lambda p: p.difference(before, box) >= share, timeout, keep)
 
     def wait_still(self, what, quiet=0.5, timeout=15.0):
         """Waits until the screen stops changing for `quiet` seconds (animations, typing)."""
@@ -369,9 +371,14 @@ def pick_reply(run, index, count, what):
 BANNER_TOP = 34  # a banner over an app: under the 26 px status bar, plus 8
 
 
-def top_band(game):
+def header_band(game):
+    """The chat's header, under the status bar: only a banner changes it."""
     x0, y0, x1, _ = game.phone_box()
-    return (x0, y0 + 26, x1, y0 + BANNER_TOP + 80)
+    return (x0, y0 + 30, x1, y0 + 86)
+
+
+def chat_header_shown(game, picture):
+    return all(near(game.pixel(picture, x, 58), CHAT_HEADER, 4) for x in (250, 350))
 
 
 def input_shown(game, picture):
@@ -379,10 +386,17 @@ def input_shown(game, picture):
 
 
 def wait_chat_end(run, what):
-    """A chat has ended when its input area goes (and no reply is offered)."""
+    """A chat has ended when its input area has gone, no reply is offered and nothing moves."""
     game = run.game
-    return run.wait(what + " chat's end", lambda p: not input_shown(game, p) and not replies_shown(game, 1)(p)
-                    and near(game.pixel(p, 35, game.height - 74), CHAT_BACKGROUND, 6), timeout=40)
+
+    def ended(p):
+        return not input_shown(game, p) and near(game.pixel(p, 35, game.height - 74), CHAT_BACKGROUND, 6)
+    for _ in range(3):
+        run.wait(what + " chat's end", ended, timeout=40)
+        picture = run.wait_still(what + " chat's last rows", quiet=1.0, timeout=20)
+        if ended(picture):
+            return picture
+    raise Failure("%s: the chat kept going" % what)
 
 
 def choice_centre(game, index, count):
@@ -407,7 +421,9 @@ def play_scene(run, name, choice, count=3):
     run.wait("the rooftop scene", lambda p: not near(game.pixel(p, game.phone_width // 2, game.height // 2),
                                                      CHAT_BACKGROUND, 8) and not input_shown(game, p), timeout=20)
     run.step(name + "_start", run.wait_still("the scene's first line"))
-    tap = (game.phone_width // 2, game.height // 3)
+    # Inside the stage's text box, which lets taps through; once the scene is over, the
+    # same spot is the chat's empty foot, where a stray click opens nothing.
+    tap = (game.phone_width // 2, game.height - 120)
     for clicks in range(40):
         picture = run.grab()
         if stage_choice_shown(game, count)(picture):
@@ -422,11 +438,15 @@ def play_scene(run, name, choice, count=3):
     run.step(name + "_picked", run.wait_change("the line after the choice", share=0.01))
     for clicks in range(20):
         picture = run.grab()
-        if near(game.pixel(picture, game.phone_width // 2, game.height // 2), CHAT_BACKGROUND, 8):
+        if chat_header_shown(game, picture):
             break
         game.click(*tap)
-        time.sleep(0.3)
+        try:
+            run.wait_change("the scene's next line", since=picture, share=0.002, timeout=3, keep=False)
+        except Failure:
+            pass  # a click during a pause changes nothing; the next one goes on
     else:
+        run.save(name + "_no_end", picture)
         raise Failure("the scene did not end after 20 more clicks")
     run.step(name + "_over", run.wait_still("the chat after the scene"))
 
@@ -545,9 +565,12 @@ def play(run, game_path, user_root, log_path):
     for number, (name, picks) in enumerate(chats):
         for index, count in picks:
             pick_reply(run, index, count, name + "_reply")
-        run.step(name + "_end", wait_chat_end(run, name))
-        run.wait_change("the banner of the next chat", share=0.05, timeout=10, box=top_band(game))
-        run.step(name + "_next_banner", run.wait_still("the banner's entrance", quiet=0.4), changed=False)
+        # Its end unlocks the next chat, whose banner comes down over the header.
+        run.wait_change("the end of the chat and the next one's banner", share=0.05, timeout=40, box=header_band(game))
+        picture = run.wait_still("the banner's entrance", quiet=0.4)
+        if input_shown(game, picture):
+            raise Failure("a banner came while the %s chat was still running" % name)
+        run.step(name + "_end_next_banner", picture)
         game.click(game.phone_width // 2, BANNER_TOP + 36)
         run.step(name + "_banner_opened", run.wait_change("the chat of the banner", share=0.05))
 
@@ -588,13 +611,21 @@ def play(run, game_path, user_root, log_path):
     run.wait_change("the home screen", since=run.grab(), share=0.05)
     run.step("restart_home", run.wait_still("the home screen's entrance"))
     game.click(79, 196)
-    run.step("restart_messaging", run.wait_change("the messaging app", share=0.05))
-    completed = completed_nodes(slot, "chats/vivav_noche")
-    if "sola" not in completed:
-        raise Failure("after the restart the autosave lost the night chat's end: %s" % completed)
+    run.wait_change("the messaging app", share=0.05)
+    # The list: Vivav's played chats, and the morning chat at the door, still unread.
+    run.step("restart_chat_list", run.wait_still("the conversation list"))
+    game.click(game.phone_width // 2, 186)  # the second row
+    run.wait_change("the morning chat", share=0.05)
+    pick_reply(run, 0, 2, "door_reply")
+    run.step("sample_over", wait_chat_end(run, "the door"))
     code = game.close_window()
     if code != 0:
         raise Failure("the game exited with code %d after its window was closed" % code)
+    completed = completed_nodes(slot, "chats/vivav_noche")
+    if "sola" not in completed:
+        raise Failure("after the restart the autosave lost the night chat's end: %s" % completed)
+    if "fin_muestra" not in completed_nodes(slot, "chats/zozeda_portal"):
+        raise Failure("the autosave lacks the sample's last beat")
 
 
 if __name__ == "__main__":
