@@ -1,3 +1,4 @@
+#include "devtools/debug_overlay.h"
 #include "engine/engine.h"
 #include "shell/phone_shell.h"
 #include "shell/window_fit.h"
@@ -89,6 +90,11 @@ int main(int argc, char** argv) {
     // As large as the desktop layout wants, and never larger than the screen it opens on.
     WindowFit::apply(&window);
     auto* shell = new PhoneShell(&window);
+#ifndef NDEBUG
+    // Only a debug build carries the developer overlay; nothing at run time turns it on.
+    shell->set_debug_panel_factory(
+        [](QWidget* layer, DebugShellServices* services) { return new DebugOverlay(services, layer); });
+#endif
     window.show();
     shell->start();
     return app.exec();
