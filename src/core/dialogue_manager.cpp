@@ -938,6 +938,14 @@ DialogueManager::Next DialogueManager::_handle_portal(Task& task) {
 
 // ------------------------------------------------------------------ history and rewinds
 
+void DialogueManager::reload_active_texts() {
+    if (_active_dialogue_id.isEmpty() || _active_dialogue.empty()) return;
+    ContentLoader* cl = StoryContext::content_loader();
+    json::object fresh = cl ? cl->load_dialogue(_active_dialogue_id) : json::object();
+    if (rec::object(fresh, "nodes").empty()) return;
+    _active_dialogue = std::move(fresh);
+}
+
 void DialogueManager::_rewind_with(const json::object& checkpoint) {
     if (checkpoint.empty() || rec::text(checkpoint, "dialogue") != _active_dialogue_id || _active_dialogue_id.isEmpty()) {
         end_dialogue();
