@@ -148,7 +148,8 @@ public:
     // ---- saves ----
     // Path of a slot file: <user root>/saves/slot_<n>.sav.
     static QString save_path(int slot);
-    // Writes the slot file; false (error logged, old file intact) when it cannot be written.
+    // Writes the slot file; false (error logged, save_failed emitted, old file intact) when
+    // it cannot be written.
     bool save_game(int slot = DEFAULT_SLOT);
     // Why the last slot write failed (the system's reason), "" after one that worked.
     QString last_save_error() const { return _last_save_error; }
@@ -171,11 +172,17 @@ public:
     // slot first and replaces the live state only once that write worked; false (nothing
     // changed, last_save_error tells why) when it failed or no protagonist is current.
     bool reset_protagonist_narrative(bool clear_gallery = true);
+    // How many times the protagonist's story was reset (0 for none or no record).
+    qint64 reset_serial(const QString& protagonist_id) const;
 
 signals:
     void state_changed(const QStringList& keys);
     void protagonist_changed(const QString& protagonist_id);
     void branch_save_written(int slot);
+    // A slot could not be written (its old file is left as it was); reason is the system's
+    // text for the failed step, such as "No space left on device". The next save tries again;
+    // a branch_save_written after it means saving works again.
+    void save_failed(int slot, const QString& reason);
 
 protected:
     // Autosaves when the platform asks a top-level window to close.

@@ -131,6 +131,9 @@ void Engine::connect_singletons() {
         if (StoryManager* sm = story_manager()) sm->clear_runtime();
     };
 
+    // A chat that runs while the player picks another language goes on in that language.
+    connect(_i18n, &I18n::language_changed, _dialogue_manager, &DialogueManager::reload_active_texts);
+
     // Effects for apps not built yet still set their story variables; the rest of each is
     // named once per kind so a content author sees that it had no further effect.
     connect(_dialogue_manager, &DialogueManager::effect_unhandled, this,

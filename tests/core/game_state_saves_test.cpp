@@ -1,5 +1,6 @@
 #include "core/game_state.h"
 #include "core/protagonist_data.h"
+#include "platform/atomic_file.h"
 #include "support/log_capture.h"
 #include "support/test_roots.h"
 
@@ -8,10 +9,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QWindow>
 
+#include <cerrno>
 #include <csignal>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace {
@@ -162,7 +166,7 @@ TEST_F(SavesTest, RefusedLoadsChangeNothing) {
     const std::vector<Case> cases = {
         {"missing", QByteArray(), QtDebugMsg, ""},
         {"empty", "", QtDebugMsg, ""},
-        {"corrupt", "{\"meta\": ", QtCriticalMsg, "GameState: save file corrupt — delete "},
+        {"corrupt", "{\"meta\": ", QtCriticalMsg, "GameState: save file corrupt: "},
         {"array", "[1, 2]", QtCriticalMsg, "GameState: save file has invalid top-level shape — discarding"},
         {"version", R"({"meta": {"version": "0.1.0"}, "data": {}})", QtWarningMsg,
          "GameState: save version 0.1.0 != 0.2.0 — discarding"},
@@ -195,7 +199,8 @@ TEST_F(SavesTest, CorruptMessageNamesTheFullPath) {
     roots.write_user("saves/slot_2.sav", "nope");
     LogCapture log;
     EXPECT_FALSE(gs->load_game(2));
-    EXPECT_TRUE(log.contains("GameState: save file corrupt — delete " + QDir(roots.user()).absoluteFilePath("saves/slot_2.sav")));
+    EXPECT_TRUE(log.contains("GameState: save file corrupt: " + QDir(roots.user()).absoluteFilePath("saves/slot_2.sav")));
+    EXPECT_FALSE(log.contains("delete"));  // the file is kept, never deleted
 }
 
 TEST_F(SavesTest, LegacyAndVersionlessFilesLoad) {
@@ -276,6 +281,65 @@ TEST_F(SavesTest, FailedWriteLeavesTheOldSlotIntact) {
     LogCapture log2;
     EXPECT_FALSE(gs->autosave());
     EXPECT_TRUE(log2.contains("GameState: failed to open save file"));
+}
+
+// A failed save or autosave reports the system's reason each time, leaves the old slot byte
+// for byte, and the next save tries again.
+TEST_F(SavesTest, FailedSavesReportTheSystemReasonAndLaterSavesRetry) {
+    start_engine();
+    ASSERT_TRUE(gs->save_game(0));
+    const QByteArray old = read_file(slot_path(0));
+    QObject context;
+    QStringList failures;
+    QObject::connect(gs, &GameState::save_failed, &context,
+                     [&](int slot, const QString& reason) { failures << QStringLiteral("%1:%2").arg(slot).arg(reason); });
+    gs->set_variable("x", 2);
+    trace->calls.clear();
+    {
+        AtomicFile::FaultForTests full_disk(ENOSPC);
+        LogCapture log;
+        EXPECT_FALSE(gs->autosave());
+        EXPECT_FALSE(gs->save_game(0));
+        EXPECT_TRUE(log.contains(slot_path(0) + ": No space left on device"));
+    }
+    {
+        AtomicFile::FaultForTests read_only(EROFS);
+        EXPECT_FALSE(gs->autosave());
+    }
+    EXPECT_EQ(failures, (QStringList{"0:No space left on device", "0:No space left on device", "0:Read-only file system"}));
+    EXPECT_FALSE(trace->calls.contains("saved:0"));
+    EXPECT_EQ(read_file(slot_path(0)), old);
+    EXPECT_EQ(QDir(roots.user() + "/saves").entryList(QDir::Files), (QStringList{"slot_0.sav"}));
+
+    EXPECT_TRUE(gs->autosave());  // the retry succeeds once the disk has room again
+    EXPECT_TRUE(trace->calls.contains("saved:0"));
+    EXPECT_NE(read_file(slot_path(0)), old);
+
+    // A real read-only saves folder (the superuser writes into it anyway: nothing to see then).
+    const QByteArray saves = QFile::encodeName(roots.user() + "/saves");
+    const QByteArray written = read_file(slot_path(0));
+    ASSERT_EQ(::chmod(saves.constData(), 0555), 0);
+    if (::access(saves.constData(), W_OK) != 0) {
+        failures.clear();
+        gs->set_variable("x", 3);
+        EXPECT_FALSE(gs->autosave());
+        EXPECT_EQ(failures, QStringList{"0:Permission denied"});
+        EXPECT_EQ(read_file(slot_path(0)), written);
+    }
+    ::chmod(saves.constData(), 0755);
+}
+
+// The per-user saves folder may be a link to a folder elsewhere (a player's own choice).
+TEST_F(SavesTest, SavesFolderMayBeALinkOutOfTheUserFolder) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), roots.user() + "/saves"));
+    start_engine();
+    gs->set_variable("x", 5);
+    ASSERT_TRUE(gs->autosave());
+    EXPECT_TRUE(QFile::exists(elsewhere.path() + "/slot_0.sav"));
+    gs->set_variable("x", 6);
+    ASSERT_TRUE(gs->load_game(0));
+    EXPECT_EQ(gs->get_variable("x"), json::value(5));
 }
 
 TEST_F(SavesTest, StartUpLoadsTheAutosave) {
