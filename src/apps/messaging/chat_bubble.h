@@ -37,6 +37,11 @@ public:
     static constexpr int PLAYER_TAIL_RADIUS = 4;
     // Marks the controls whose taps open the media viewer instead of counting as chat taps.
     static constexpr const char* PICTURE_PROPERTY = "chat_picture";
+    // Set on the picture slot while it shows the tile of a video.
+    static constexpr const char* VIDEO_PROPERTY = "chat_video";
+
+    // The tile that stands for a video: dark, with a play mark in its middle.
+    static QPixmap video_tile();
 
     static QColor player_blue();
     static QColor other_slate();

@@ -103,16 +103,10 @@ void ChatView::open_with_progress(const QString& dialogue_id) {
         return;
     }
 
-    const json::object session = state->get_dialogue_session(dialogue_id);
-    QString resume = rec::text(session, "node");
-    int group_index = int(rec::integer(session, "group_index", -1));
-    bool ended = rec::flag(session, "ended", false);
-    if (resume.isEmpty()) resume = state->get_last_checkpoint_node_for_dialogue(dialogue_id);
-    if (resume.isEmpty()) {
-        const QStringList full = ChatHistory::full_played_path(data, completed, dialogue_id);
-        if (!full.isEmpty()) resume = full.last();
-        ended = ChatHistory::is_terminal(data, completed, dialogue_id);
-    }
+    const ChatHistory::Resume point = ChatHistory::resume_point(*state, data, dialogue_id);
+    const QString resume = point.node;
+    const int group_index = point.group_index;
+    const bool ended = point.ended;
 
     if (ended || resume.isEmpty()) {
         rebuild_history(ChatHistory::full_played_path(data, completed, dialogue_id), data);
