@@ -82,7 +82,7 @@ TEST_F(SampleSavesTest, RewindAndJumpThroughBothBranches) {
     play(1);  // "bring it up"
     EXPECT_EQ(checkpoint_nodes(), (QStringList{"caja_fotos", "lampara"}));
     EXPECT_EQ(gs->get_variable("mudanza_fotos"), json::value("casa"));
-    EXPECT_EQ(gs->get_choice_taken(kChat, "decision"), "casa");
+    EXPECT_EQ(gs->get_choice_taken(kChat, "decision"), "decision_yo2");  // the reply's player message
     EXPECT_TRUE(gs->get_completed_node_ids(kChat).contains("despedida"));
 
     // Back to the checkpoint before the choice: the choice and its effect are undone.
@@ -104,10 +104,11 @@ TEST_F(SampleSavesTest, RewindAndJumpThroughBothBranches) {
     // A jump to a node on the played path keeps the path's choice; one off it is refused.
     ASSERT_TRUE(gs->jump_to_dialogue_node(kChat, "despedida"));
     EXPECT_EQ(gs->get_completed_node_ids(kChat),
-              (QStringList{"cajas", "caja_fotos", "decision", "trastero", "lampara", "despedida"}));
-    EXPECT_EQ(gs->get_choice_taken(kChat, "decision"), "trastero");
+              (QStringList{"cajas", "caja_fotos", "decision", "decision_yo1", "trastero", "lampara", "despedida"}));
+    EXPECT_EQ(gs->get_choice_taken(kChat, "decision"), "decision_yo1");
     EXPECT_EQ(rec::text(gs->get_dialogue_session(kChat), "node"), "despedida");
-    EXPECT_EQ(gs->current_game_time, "18:20");
+    // The clock reads the time the target shows, not the one saved before the checkpoint's node.
+    EXPECT_EQ(gs->current_game_time, "19:00");
     const std::string before = rec::write_compact(gs->records());
     EXPECT_FALSE(gs->jump_to_dialogue_node(kChat, "casa"));
     EXPECT_EQ(rec::write_compact(gs->records()), before);

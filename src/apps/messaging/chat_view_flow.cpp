@@ -3,7 +3,7 @@
 
 #include "apps/messaging/chat_bubble.h"
 #include "apps/messaging/chat_history.h"
-#include "apps/messaging/chat_time_stamps.h"
+#include "core/chat_time_stamps.h"
 #include "apps/messaging/chat_view.h"
 #include "apps/messaging/reveal_label.h"
 #include "content/dialogue_content.h"
