@@ -214,8 +214,10 @@ void ChatBubble::setup(const QString& sender, const QString& text, const QString
     const double f = UiTextScale::factor();
     const int n = int(text.toUcs4().size());
     const int min_w = int(std::lround(std::min<double>(MAX_PANEL_WIDTH, std::max<double>(MIN_PANEL_WIDTH, n * PX_PER_CHARACTER * f))));
+    _min_panel_width = min_w;
+    _max_panel_width = std::max(min_w, int(std::lround(MAX_PANEL_WIDTH * std::max(1.0, f))));
     _panel->setMinimumWidth(min_w);
-    _panel->setMaximumWidth(std::max(min_w, int(std::lround(MAX_PANEL_WIDTH * std::max(1.0, f)))));
+    _panel->setMaximumWidth(_max_panel_width);
 
     _time->setText(timestamp);
     _time->setVisible(!timestamp.isEmpty());
@@ -223,6 +225,17 @@ void ChatBubble::setup(const QString& sender, const QString& text, const QString
     show_media();
     UiTextScale::apply_to(this);
     _set_up = true;
+}
+
+void ChatBubble::fit_to_width(int row_width) {
+    const QMargins m = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    int room = row_width - m.left() - m.right() - spacing;
+    if (!_avatar->isHidden()) room -= AVATAR_SIDE + spacing;
+    room = std::max(60, room);
+    _panel->setMinimumWidth(std::min(_min_panel_width, room));
+    _panel->setMaximumWidth(std::min(_max_panel_width, room));
+    _column->setMaximumWidth(room);
 }
 
 void ChatBubble::apply_panel(const QString& bubble_color) {

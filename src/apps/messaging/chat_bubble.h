@@ -56,6 +56,10 @@ public:
                const QString& bubble_color = {}, const QString& bubble_text_color = {});
     void set_bubble_colors(const QString& bubble_color = {}, const QString& bubble_text_color = {});
     void play_entrance(double pacing = 1.0);
+    // Keeps the bubble inside a row of that width: the panel's width bounds give way to the
+    // room beside the avatar and margins, so a narrow screen wraps the text instead of
+    // cutting it.
+    void fit_to_width(int row_width);
     void set_rewind_tap_hint(bool active);
 
     bool is_set_up() const { return _set_up; }
@@ -98,6 +102,8 @@ private:
     QString _text_color_arg;
     QColor _panel_color;
     QColor _message_color;
+    int _min_panel_width = MIN_PANEL_WIDTH;
+    int _max_panel_width = MAX_PANEL_WIDTH;
 
     QPointer<GestureFilter> _gestures;
     QWidget* _left_spacer = nullptr;

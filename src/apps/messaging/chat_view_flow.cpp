@@ -3,6 +3,7 @@
 
 #include "apps/messaging/chat_bubble.h"
 #include "apps/messaging/chat_history.h"
+#include "apps/messaging/chat_row_list.h"
 #include "core/chat_time_stamps.h"
 #include "apps/messaging/chat_view.h"
 #include "apps/messaging/reveal_label.h"
@@ -144,6 +145,8 @@ void ChatView::rebuild_history(const QStringList& path, const json::object& data
         }
     }
     _replaying = false;
+    // The rebuilt rows near the viewport are built now, at the latest messages.
+    _scroll->scroll_to_bottom();
 }
 
 void ChatView::render_history_node(const QString& node_id, const json::object& node, const QString& last_stamp,
@@ -227,15 +230,7 @@ void ChatView::clear_chat() {
     _preview_node.clear();
     _preview_group = -1;
     _session_before_preview = {};
-    for (QWidget* row : rows()) {
-        if (row == _typing) continue;
-        _list_layout->removeWidget(row);
-        DeferredFree::free_later(row);
-    }
-    // Rows built without the layout (none expected) go too.
-    for (QWidget* child : _list->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child != _typing && child->objectName() != QLatin1String("UnlockHintPopup")) DeferredFree::free_later(child);
-    }
+    _scroll->clear();
     _follow = true;
 }
 
@@ -482,19 +477,28 @@ QString ChatView::previous_flow_time_stamp() const {
     return {};
 }
 
-bool ChatView::typing_visible() const { return _typing && _list_layout->indexOf(_typing) >= 0 && !_typing->isHidden(); }
+int ChatView::typing_row() const {
+    const int last = _scroll->count() - 1;
+    return (last >= 0 && _scroll->row(last).kind == ChatRow::Kind::TYPING) ? last : -1;
+}
+
+bool ChatView::typing_visible() const { return typing_row() >= 0; }
 
 void ChatView::show_typing(bool on) {
     const auto loops = _typing->findChildren<QSequentialAnimationGroup*>(QStringLiteral("TypingDotLoop"));
     if (on) {
-        if (_list_layout->indexOf(_typing) < 0) _list_layout->addWidget(_typing);
-        _typing->show();
+        if (typing_row() < 0) {
+            ChatRow row;
+            row.kind = ChatRow::Kind::TYPING;
+            row.owned_elsewhere = true;
+            _scroll->append(std::move(row), true);
+        }
         for (auto* loop : loops) {
             if (loop->state() != QAbstractAnimation::Running) loop->start();
         }
         return;
     }
-    if (_list_layout->indexOf(_typing) >= 0) _list_layout->removeWidget(_typing);
+    if (const int at = typing_row(); at >= 0) _scroll->remove(at);
     _typing->hide();
     for (auto* loop : loops) loop->stop();
 }

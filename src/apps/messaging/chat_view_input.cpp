@@ -2,6 +2,7 @@
 
 #include "apps/messaging/chat_bubble.h"
 #include "apps/messaging/chat_history.h"
+#include "apps/messaging/chat_row_list.h"
 #include "apps/messaging/chat_view.h"
 #include "content/dialogue_content.h"
 #include "core/content_loader.h"
@@ -403,72 +404,70 @@ void ChatView::resume_at_node(const QString& node_id, int group_index) {
     _restart = false;
 }
 
-QWidget* ChatView::last_row_marked(const QString& node_id, int group_index) const {
-    const QList<QWidget*> all = rows();
-    for (int i = int(all.size()) - 1; i >= 0; --i) {
-        QWidget* row = all[i];
-        if (row->property("node_id").toString() != node_id || node_id.isEmpty()) continue;
-        if (group_index >= 0) {
-            const QVariant g = row->property("group_index");
-            if (!g.isValid() || g.toInt() != group_index) continue;
-        }
-        return row;
+int ChatView::last_row_marked(const QString& node_id, int group_index) const {
+    if (node_id.isEmpty()) return -1;
+    for (int i = _scroll->count() - 1; i >= 0; --i) {
+        const ChatRow& row = _scroll->row(i);
+        if (row.node_id != node_id) continue;
+        if (group_index >= 0 && row.group_index != group_index) continue;
+        return i;
     }
-    return nullptr;
+    return -1;
 }
 
 void ChatView::set_rewind_hint(const QString& node_id, int group_index) {
     clear_rewind_hint();
-    QWidget* target = last_row_marked(node_id, group_index);
-    if (!target) return;
-    if (auto* bubble = qobject_cast<ChatBubble*>(target)) {
-        bubble->set_rewind_tap_hint(true);
-        _hint_bubble = bubble;
+    const int target = last_row_marked(node_id, group_index);
+    if (target < 0) return;
+    ChatRow& row = _scroll->row_mut(target);
+    if (row.kind == ChatRow::Kind::BUBBLE) {
+        row.hint = true;
+        _hint_row = row.id;
+        if (auto* bubble = qobject_cast<ChatBubble*>(row.widget)) bubble->set_rewind_tap_hint(true);
+        _scroll->row_changed(target);
         return;
     }
-    auto* label = new QLabel(_list);
-    label->setObjectName(QStringLiteral("RewindTapHint"));
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setText(I18n::translate(QStringLiteral("messaging.rewind_tap_hint")));
-    QFont f = label->font();
-    f.setPixelSize(11);
-    label->setFont(f);
-    StyleSheet::apply(label, ControlLook().text(S::NORMAL, ColorUtil::rgb(0.75, 0.85, 1.0, 0.9)));
-    insert_row_after(target, label);
-    UiTextScale::apply_to(label);
-    _hint_label = label;
+    ChatRow hint;
+    hint.kind = ChatRow::Kind::HINT;
+    _scroll->insert(target + 1, std::move(hint), true);
+    _hint_row = _scroll->row(target + 1).id;
 }
 
 void ChatView::clear_rewind_hint() {
-    if (_hint_bubble) _hint_bubble->set_rewind_tap_hint(false);
-    _hint_bubble = nullptr;
-    if (_hint_label) {
-        _list_layout->removeWidget(_hint_label);
-        DeferredFree::free_later(_hint_label);
+    const int at = _hint_row ? _scroll->index_of_id(_hint_row) : -1;
+    _hint_row = 0;
+    if (at < 0) return;
+    ChatRow& row = _scroll->row_mut(at);
+    if (row.kind == ChatRow::Kind::HINT) {
+        _scroll->remove(at);
+        return;
     }
-    _hint_label = nullptr;
+    row.hint = false;
+    if (auto* bubble = qobject_cast<ChatBubble*>(row.widget)) bubble->set_rewind_tap_hint(false);
+    _scroll->row_changed(at);
 }
 
 void ChatView::step_back() {
     const qint64 now = now_ms();
     if (now - _last_step_back_ms < STEP_BACK_COOLDOWN_MS) return;
     _last_step_back_ms = now;
-    if (_restart || _current_dialogue_id.isEmpty() || rows().size() < 2) return;
-    QList<QWidget*> marked;
-    for (QWidget* row : rows()) {
-        if (row->property("node_id").isValid() && !row->property("node_id").toString().isEmpty()) marked << row;
+    if (_restart || _current_dialogue_id.isEmpty() || _scroll->count() < 2) return;
+    // Rows without a mark (local player bubbles, labels) do not count.
+    int target = -1;
+    int marked = 0;
+    for (int i = _scroll->count() - 1; i >= 0 && marked < 2; --i) {
+        if (_scroll->row(i).node_id.isEmpty()) continue;
+        ++marked;
+        if (marked == 2) target = i;
     }
-    if (marked.size() < 2) return;
-    QWidget* target = marked[marked.size() - 2];
-    const QString node_id = target->property("node_id").toString();
+    if (target < 0) return;
+    const QString node_id = _scroll->row(target).node_id;
+    const int group = _scroll->row(target).group_index;
     const json::object data = load_for_current(_current_dialogue_id);
-    if (node_id.isEmpty() || !node_in(data, node_id)) return;
+    if (!node_in(data, node_id)) return;
     GameState* state = Engine::game_state();
     if (!state || state->get_last_checkpoint_node_for_dialogue(_current_dialogue_id).isEmpty()) return;
-    const QVariant g = target->property("group_index");
-    enter_preview(node_id, g.isValid() ? g.toInt() : -1);
+    enter_preview(node_id, group);
 }
 
 void ChatView::enter_preview(const QString& node_id, int group_index) {
@@ -479,25 +478,16 @@ void ChatView::enter_preview(const QString& node_id, int group_index) {
     if (_preview_node.isEmpty() && state) _session_before_preview = state->get_dialogue_session(_current_dialogue_id);
     if (dm) dm->abort_flow();
     dynamic_cleanup();
-    QWidget* keep = nullptr;
-    const QList<QWidget*> all = rows();
-    for (int i = int(all.size()) - 1; i >= 0; --i) {
-        QWidget* row = all[i];
-        if (row->property("node_id").toString() != node_id) continue;
-        const QVariant g = row->property("group_index");
-        if (group_index >= 0 && g.isValid() && g.toInt() != group_index) continue;
-        keep = row;
+    int keep = -1;
+    for (int i = _scroll->count() - 1; i >= 0; --i) {
+        const ChatRow& row = _scroll->row(i);
+        if (row.node_id != node_id) continue;
+        if (group_index >= 0 && row.group_index >= 0 && row.group_index != group_index) continue;
+        keep = i;
         break;
     }
-    if (keep) {
-        bool after = false;
-        for (QWidget* row : all) {
-            if (after && row != _typing) {
-                _list_layout->removeWidget(row);
-                DeferredFree::free_later(row);
-            }
-            if (row == keep) after = true;
-        }
+    if (keep >= 0) {
+        _scroll->remove_after(keep, [](const ChatRow& row) { return row.kind == ChatRow::Kind::TYPING; });
     }
     _preview_node = node_id;
     _preview_group = group_index;
