@@ -25,9 +25,8 @@ bool ChatHistory::is_terminal(const json::object& data, const QStringList& compl
 }
 
 ChatHistory::Resume ChatHistory::resume_point(const GameState& state, const json::object& data,
-                                              const QString& dialogue_id) {
+                                              const QString& dialogue_id, const QStringList& completed) {
     Resume out;
-    const QStringList completed = state.get_completed_node_ids(dialogue_id);
     if (completed.isEmpty()) return out;
     const json::object session = state.get_dialogue_session(dialogue_id);
     out.node = rec::text(session, "node");

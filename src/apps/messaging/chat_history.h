@@ -39,5 +39,7 @@ public:
         int group_index = -1;
         bool ended = false;
     };
-    static Resume resume_point(const GameState& state, const json::object& data, const QString& dialogue_id);
+    // completed: the dialogue's completed node ids, as for the paths.
+    static Resume resume_point(const GameState& state, const json::object& data, const QString& dialogue_id,
+                               const QStringList& completed);
 };

@@ -18,11 +18,11 @@
 // it keeps each row's height, measured from its widget's heightForWidth at the current
 // viewport width (or estimated from its text until it was built once), and the running
 // offsets of the rows. A layout pass builds the widgets of the rows inside the viewport and
-// one viewport above and below, places them, and frees the widgets of the rows that left
+// half a viewport above and below, places them, and frees the widgets of the rows that left
 // that band, so opening, appending and scrolling cost what is on screen, not the length of
 // the history. A change of width drops the heights and measures again what is shown. Rows
 // keep their place on screen when rows above them change height (the first row shown is the
-// anchor), and a list scrolled to its bottom stays at its bottom.
+// anchor); the list moves to its bottom only when asked (scroll_to_bottom).
 //
 // Row widgets are children of the viewport and are built by the owner's builder; a row whose
 // widget is supplied by the owner (the typing indicator) is only hidden when it leaves the
@@ -62,7 +62,7 @@ public:
     static constexpr int BOTTOM_MARGIN = 16;
     static constexpr int SPACING = 6;
     // Rows built above and below the viewport, in viewport heights.
-    static constexpr double OVERSCAN = 1.0;
+    static constexpr double OVERSCAN = 0.5;
 
     using Builder = std::function<QWidget*(ChatRow& row, QWidget* parent)>;
     using Estimator = std::function<int(const ChatRow& row, int width)>;

@@ -343,8 +343,7 @@ bool ChatView::eventFilter(QObject* watched, QEvent* event) {
 // ---- header ----
 
 void ChatView::rebuild_header() {
-    const json::object data = get_dialogue_data();
-    const json::object& meta = rec::object(data, "meta");
+    const json::object meta = dialogue_meta();
     ContentLoader* loader = Engine::content_loader();
     const json::object character =
         (loader && !_current_character.isEmpty()) ? loader->load_character(_current_character) : json::object();
@@ -380,8 +379,7 @@ void ChatView::refresh_speed_button() {
 }
 
 void ChatView::open_color_picker() {
-    const json::object data = get_dialogue_data();
-    if (rec::text(rec::object(data, "meta"), "mode") == QLatin1String("in_person") || _current_character.isEmpty()) {
+    if (rec::text(dialogue_meta(), "mode") == QLatin1String("in_person") || _current_character.isEmpty()) {
         return;
     }
     ContentLoader* loader = Engine::content_loader();
@@ -440,8 +438,8 @@ void ChatView::bubble_colours_for(const QString& sender, bool in_person, QString
 }
 
 void ChatView::recolor_character(const QString& character_id) {
-    const json::object data = get_dialogue_data();
-    if (rec::text(rec::object(data, "meta"), "mode") == QLatin1String("in_person")) return;
+    _colour_cache.clear();
+    if (rec::text(dialogue_meta(), "mode") == QLatin1String("in_person")) return;
     for (int i = 0; i < _scroll->count(); ++i) {
         ChatRow& row = _scroll->row_mut(i);
         if (row.kind != ChatRow::Kind::BUBBLE || row.in_person || row.sender != character_id) continue;
@@ -460,6 +458,13 @@ QWidget* ChatView::message_list() const { return _scroll->viewport(); }
 int ChatView::row_count() const { return _scroll->count(); }
 
 const ChatRow& ChatView::row_at(int index) const { return _scroll->row(index); }
+
+json::object ChatView::dialogue_meta() const {
+    // The chat's own record is read in place; only a running dialogue's is copied.
+    DialogueManager* dm = Engine::dialogue_manager();
+    if ((dm && dm->has_active()) || _last_data.empty()) return rec::object(get_dialogue_data(), "meta");
+    return rec::object(_last_data, "meta");
+}
 
 json::object ChatView::get_dialogue_data() const {
     DialogueManager* dm = Engine::dialogue_manager();
@@ -489,7 +494,20 @@ ChatBubble* ChatView::add_message_bubble(const QString& node_id, const QString& 
     row.media = media;
     row.is_player = sender == QLatin1String("player");
     row.timestamp = timestamp;
-    bubble_colours_for(sender, row.in_person, &row.text_color, &row.bubble_color, &row.bubble_text_color, &row.avatar);
+    // A rebuilt history looks the colours of each sender up once (it has thousands of bubbles
+    // of two or three senders); a live bubble reads the settings as they are now.
+    if (!_replaying) _colour_cache.clear();
+    const QString key = sender + (row.in_person ? QStringLiteral("\n1") : QStringLiteral("\n0"));
+    auto cached = _colour_cache.constFind(key);
+    if (cached == _colour_cache.constEnd()) {
+        QStringList c(4);
+        bubble_colours_for(sender, row.in_person, &c[0], &c[1], &c[2], &c[3]);
+        cached = _colour_cache.insert(key, c);
+    }
+    row.text_color = (*cached)[0];
+    row.bubble_color = (*cached)[1];
+    row.bubble_text_color = (*cached)[2];
+    row.avatar = (*cached)[3];
     // History rows are built when they come near the viewport; a live one at once.
     auto* bubble = static_cast<ChatBubble*>(_scroll->append(std::move(row), !_replaying));
     if (bubble) bubble->play_entrance(pacing());
@@ -602,8 +620,16 @@ int ChatView::estimate_row(const ChatRow& row, int width) const {
     auto lines = [f](const QString& text, int text_width, double char_px) {
         const int per_line = std::max(6, int(text_width / (char_px * f)));
         int n = 0;
-        for (const QString& part : text.split(QLatin1Char('\n'))) n += std::max(1, int((part.size() + per_line - 1) / per_line));
-        return n;
+        qsizetype run = 0;
+        for (const QChar c : text) {
+            if (c == u'\n') {
+                n += std::max<qsizetype>(1, (run + per_line - 1) / per_line);
+                run = 0;
+            } else {
+                ++run;
+            }
+        }
+        return n + int(std::max<qsizetype>(1, (run + per_line - 1) / per_line));
     };
     switch (row.kind) {
     case ChatRow::Kind::BUBBLE: {

@@ -2,7 +2,9 @@
 
 #include "content/json_record.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -97,6 +99,8 @@ public:
     // A local player bubble (cosmetic reply or typed text): no mark, no time stamp.
     ChatBubble* add_local_player_bubble(const QString& text);
     json::object get_dialogue_data() const;
+    // The `meta` of that record.
+    json::object dialogue_meta() const;
     void rebuild_history(const QStringList& path, const json::object& data, const QString& stop_node = {},
                          int group_through = -1);
     void clear_chat();
@@ -274,6 +278,9 @@ private:
     QString _current_dialogue_id;
     QString _current_character;
     json::object _last_data;
+    // Bubble colours per sender and mode (text, bubble, bubble text, avatar) while a history
+    // is rebuilt.
+    QHash<QString, QStringList> _colour_cache;
     bool _suppress_end_label = false;
     bool _end_label_pending = false;
     bool _replaying = false;

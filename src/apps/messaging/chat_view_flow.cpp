@@ -104,7 +104,7 @@ void ChatView::open_with_progress(const QString& dialogue_id) {
         return;
     }
 
-    const ChatHistory::Resume point = ChatHistory::resume_point(*state, data, dialogue_id);
+    const ChatHistory::Resume point = ChatHistory::resume_point(*state, data, dialogue_id, completed);
     const QString resume = point.node;
     const int group_index = point.group_index;
     const bool ended = point.ended;
@@ -227,6 +227,8 @@ void ChatView::on_dialogue_ended(const QString& dialogue_id) {
 
 void ChatView::clear_chat() {
     dynamic_cleanup();
+    // Colour settings may have changed since the chat was last shown.
+    _colour_cache.clear();
     _preview_node.clear();
     _preview_group = -1;
     _session_before_preview = {};
@@ -277,7 +279,7 @@ void ChatView::on_message_shown(const QString& dialogue_id, const QString& node_
     item.media_path = media_path;
     item.typing = typing;
     item.group_index = group_index;
-    item.mode = rec::text(rec::object(get_dialogue_data(), "meta"), "mode");
+    item.mode = rec::text(dialogue_meta(), "mode");
     // The stamp and the mode are those of the node the runner is at now, as a rebuilt bubble
     // shows them.
     DialogueManager* dm = Engine::dialogue_manager();

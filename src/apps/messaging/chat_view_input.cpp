@@ -4,6 +4,7 @@
 #include "apps/messaging/chat_history.h"
 #include "apps/messaging/chat_row_list.h"
 #include "apps/messaging/chat_view.h"
+#include "apps/messaging/reply_button.h"
 #include "content/dialogue_content.h"
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
@@ -102,7 +103,7 @@ void ChatView::on_choice_presented(const QString& dialogue_id, const json::array
         QString text = rec::text(option, "text");
         if (text.isEmpty()) text = I18n::translate(QStringLiteral("messaging.choice_default"));
         const bool disabled = rec::flag(option, "disabled", false);
-        auto* button = new QPushButton(box);
+        auto* button = new ReplyButton(box);
         button->setObjectName(QStringLiteral("ReplyButton%1").arg(i));
         button->setText(text);
         button->setProperty("option_disabled", disabled);
@@ -272,7 +273,11 @@ void ChatView::layout_reply_area() {
     AnchorSpec choices = Anchors::of(_choices);
     AnchorSpec scroll = Anchors::of(_scroll);
     if (_reply_box) {
-        const int box_h = _reply_box->minimumSizeHint().height();
+        // Replies wrap: the box is as tall as its buttons at the area's width.
+        const QMargins m = _choices->layout()->contentsMargins();
+        const int inner = std::max(0, (_choices->width() > 0 ? _choices->width() : width()) - m.left() - m.right());
+        const int box_h = _reply_box->hasHeightForWidth() ? _reply_box->heightForWidth(inner)
+                                                          : _reply_box->minimumSizeHint().height();
         const int top = std::min(int(CHOICES_AREA_BOTTOM) - box_h, int(CHOICES_AREA_TOP_DEFAULT));
         choices.offset_top = top;
         scroll.offset_bottom = top - int(CHOICES_SCROLL_GAP);

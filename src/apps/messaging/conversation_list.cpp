@@ -244,7 +244,7 @@ QList<json::object> ConversationList::collect_entries() {
         Contact& contact = contacts[character];
         if (!contact.has_entry || c.recency > contact.best.recency) contact.best = c;
         contact.has_entry = true;
-        const ChatHistory::Resume point = ChatHistory::resume_point(*state, data, id);
+        const ChatHistory::Resume point = ChatHistory::resume_point(*state, data, id, state->get_completed_node_ids(id));
         const bool entered = c.recency > 0 || !point.node.isEmpty();
         if (!entered) {
             if (!contact.has_new) contact.first_new = c;
