@@ -7,7 +7,7 @@
 
 #include "apps/messaging/chat_row_list.h"
 #include "apps/messaging/chat_view.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "core/game_state.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "content/json_record.h"
 #include "core/dialogue_hooks.h"
+#include "platform/json_record.h"
 
 #include <QList>
 #include <QObject>

@@ -1,16 +1,16 @@
 #include "core/game_state.h"
 
-#include "content/dialogue_content.h"
-#include "content/spy_content.h"
 #include "core/chat_time_stamps.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
+#include "core/dialogue_graph.h"
 #include "core/game_time.h"
 #include "core/protagonist_data.h"
+#include "core/spy_storage_id.h"
+#include "core/story_context.h"
 #include "platform/user_preferences.h"
 
-#include "content/file_text_util.h"
 #include "platform/atomic_file.h"
+#include "platform/file_text_util.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -52,8 +52,7 @@ void GameState::start() {
         QCoreApplication::instance()->installEventFilter(this);
         _close_filter_installed = true;
     }
-    Engine* engine = Engine::instance();
-    const bool from_autosave = !engine || engine->config().load_autosave;
+    const bool from_autosave = StoryContext::loads_autosave();
     if (from_autosave) {
         const LoadOutcome outcome = load_slot(DEFAULT_SLOT, true);
         if (outcome == LoadOutcome::Loaded) return;
@@ -64,7 +63,7 @@ void GameState::start() {
     _records = json::object();
     current_protagonist_id.clear();
     current_game_time = QString::fromLatin1(DEFAULT_TIME);
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader) return;
     const json::object config = loader->load_protagonists();
     if (config.empty()) return;
@@ -125,7 +124,7 @@ QStringList GameState::protagonist_ids() const {
 }
 
 json::object GameState::protagonist_entry(const QString& protagonist_id) {
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader || protagonist_id.isEmpty()) return {};
     const json::object config = loader->load_protagonists();
     return rec::object(rec::object(config, "protagonists"), rec::str(protagonist_id));
@@ -134,7 +133,7 @@ json::object GameState::protagonist_entry(const QString& protagonist_id) {
 json::object GameState::build_fresh_record(const QString& protagonist_id) const {
     json::object record = PD::make_default();
     json::object& vars = record[PD::VARIABLES].get_object();
-    if (UserPreferences* prefs = Engine::user_preferences()) {
+    if (UserPreferences* prefs = PlatformContext::user_preferences()) {
         const QString language = prefs->get_language();
         if (!language.isEmpty()) vars["settings:language"] = rec::str(language);
     }
@@ -147,7 +146,9 @@ json::object GameState::build_fresh_record(const QString& protagonist_id) const 
         }
         // Starter chats carry the clock at the moment the record is built.
         const std::string stamp = rec::str(current_game_time);
-        for (const auto& id : DialogueContent::starter_ids_for_pov(protagonist_id)) {
+        const QStringList starters =
+            _collaborators.starter_dialogue_ids ? _collaborators.starter_dialogue_ids(protagonist_id) : QStringList();
+        for (const auto& id : starters) {
             const std::string key = "dialogue_unlocked:" + rec::str(id);
             if (!vars.if_contains(sv(key))) vars[sv(key)] = stamp;
         }
@@ -231,7 +232,7 @@ void GameState::set_game_time(const QString& text, bool allow_day_rollover, int 
     current_game_time = t;
     if (r) {
         (*r)[PD::GAME_TIME] = rec::str(t);
-        if (Engine::notification_manager() && _collaborators.tick_scheduled) _collaborators.tick_scheduled(t);
+        if (_collaborators.tick_scheduled) _collaborators.tick_scheduled(t);
     }
     emit state_changed({});
 }
@@ -265,12 +266,12 @@ void GameState::mark_node_completed(const QString& dialogue_id, const QString& n
     PD::ensure_array(r, PD::HISTORY).emplace_back(std::move(entry));
 
     // A spy flow's storage id names no dialogue file: no promotion for it.
-    if (!SpyContent::is_storage_id(dialogue_id)) promote_main_chat(r, dialogue_id, node_id);
+    if (!SpyStorageId::is_storage_id(dialogue_id)) promote_main_chat(r, dialogue_id, node_id);
     emit state_changed({});
 }
 
 void GameState::promote_main_chat(json::object& record, const QString& dialogue_id, const QString& node_id) {
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader) return;
     // Read through the shared handle: this runs on every node entry and must not copy the file.
     const ContentLoader::SharedRecord handle = loader->load_dialogue_shared(dialogue_id, current_protagonist_id);
@@ -380,7 +381,7 @@ void GameState::apply_story_start_if_configured(const QString& protagonist_id) {
     if (protagonist_id.isEmpty()) return;
     QPointer<GameState> self(this);
     const QString id = protagonist_id;
-    if (Clock* clock = Engine::clock()) {
+    if (Clock* clock = PlatformContext::clock()) {
         clock->next_frame(this, [self, id] {
             if (self) self->run_story_start(id);
         });
@@ -388,20 +389,20 @@ void GameState::apply_story_start_if_configured(const QString& protagonist_id) {
 }
 
 void GameState::run_story_start(const QString& protagonist_id) {
-    if (!Engine::content_loader()) return;
+    if (!StoryContext::content_loader()) return;
     const json::object entry = protagonist_entry(protagonist_id);
     const json::object& start = rec::object(entry, "story_start");
     const QString kind = rec::text(start, "kind", QStringLiteral("none"));
     if (start.empty() || kind == QLatin1String("none") || !rec::flag(start, "auto_begin")) return;
     QString target = rec::text(start, "target");
-    if (kind == QLatin1String("dialogue")) target = DialogueContent::normalize_dialogue_id(target);
+    if (kind == QLatin1String("dialogue")) target = DialogueGraph::normalize_dialogue_id(target);
     if (target.isEmpty()) {
         qWarning("GameState: story_start for '%s' has auto_begin but empty target", qUtf8Printable(protagonist_id));
         return;
     }
     if (kind == QLatin1String("dialogue")) {
         set_variable(QStringLiteral("timeline:main_chat"), json::value(rec::str(target)));
-        if (Engine::story_manager() && _collaborators.unlock_dialogue_auto_start) {
+        if (_collaborators.unlock_dialogue_auto_start) {
             _collaborators.unlock_dialogue_auto_start(target);
         }
     } else if (kind == QLatin1String("email")) {
@@ -580,7 +581,7 @@ json::object GameState::rewind_last_checkpoint() {
 // ---------------------------------------------------------------- path search and jumps
 
 QString GameState::save_node_for(const json::object& dialogue, const QString& target_id) {
-    const QStringList path = DialogueContent::trace_struct_path_to_target(dialogue, target_id);
+    const QStringList path = DialogueGraph::trace_struct_path_to_target(dialogue, target_id);
     if (path.isEmpty()) return target_id;
     const json::object& nodes = rec::object(dialogue, "nodes");
     for (qsizetype i = path.size(); i-- > 0;) {
@@ -593,7 +594,7 @@ QString GameState::save_node_for(const json::object& dialogue, const QString& ta
 void GameState::trim_choices(const json::object& dialogue, const QString& dialogue_id, const QString& target_id) {
     json::object* r = current_record();
     if (!r || dialogue.empty()) return;
-    const QStringList path = DialogueContent::trace_struct_path_to_target(dialogue, target_id);
+    const QStringList path = DialogueGraph::trace_struct_path_to_target(dialogue, target_id);
     if (path.isEmpty()) return;
     const QSet<QString> on_path(path.begin(), path.end());
     const QString prefix = dialogue_id + QChar(u':');
@@ -608,7 +609,7 @@ void GameState::trim_choices(const json::object& dialogue, const QString& dialog
 
 bool GameState::jump_to_dialogue_node(const QString& dialogue_id, const QString& node_id, int group_index) {
     if (dialogue_id.isEmpty() || node_id.isEmpty()) return false;
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     const json::object data = loader ? loader->load_dialogue(dialogue_id, current_protagonist_id) : json::object();
     if (data.empty()) {
         qWarning("GameState: jump failed, dialogue missing: %s", qUtf8Printable(dialogue_id));
@@ -638,9 +639,9 @@ bool GameState::jump_to_dialogue_node(const QString& dialogue_id, const QString&
 
     // The visited list becomes the played path through the target, else the shortest path.
     const QStringList completed = get_completed_node_ids(dialogue_id);
-    QStringList path = DialogueContent::trace_history_through_target(data, DialogueContent::completed_to_set(completed),
+    QStringList path = DialogueGraph::trace_history_through_target(data, DialogueGraph::completed_to_set(completed),
                                                                      node_id, dialogue_id);
-    if (path.isEmpty() || path.last() != node_id) path = DialogueContent::trace_struct_path_to_target(data, node_id);
+    if (path.isEmpty() || path.last() != node_id) path = DialogueGraph::trace_struct_path_to_target(data, node_id);
     if (path.isEmpty()) {
         // Reached by no path the search follows: keep the rewound progress and the target.
         path = completed;
@@ -653,7 +654,7 @@ bool GameState::jump_to_dialogue_node(const QString& dialogue_id, const QString&
     advance_clock_through(data, path, rec::raw_text(checkpoint, "node"), group_index);
     emit state_changed({});
     autosave();
-    if (Engine::dialogue_manager() && _collaborators.rewound) _collaborators.rewound(dialogue_id, node_id);
+    if (StoryContext::dialogue_manager() && _collaborators.rewound) _collaborators.rewound(dialogue_id, node_id);
     return true;
 }
 
@@ -676,13 +677,13 @@ void GameState::advance_clock_through(const json::object& dialogue, const QStrin
 
 bool GameState::jump_to_unlocked_node(const QString& dialogue_id, const QString& node_id, int group_index) {
     if (dialogue_id.isEmpty() || node_id.isEmpty()) return false;
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader || loader->load_dialogue(dialogue_id, current_protagonist_id).empty()) {
         qWarning("GameState: jump failed, dialogue missing: %s", qUtf8Printable(dialogue_id));
         return false;
     }
     set_dialogue_session(dialogue_id, node_id, false, group_index);
-    if (Engine::dialogue_manager() && _collaborators.rewound) _collaborators.rewound(dialogue_id, node_id);
+    if (StoryContext::dialogue_manager() && _collaborators.rewound) _collaborators.rewound(dialogue_id, node_id);
     return true;
 }
 
@@ -761,7 +762,7 @@ json::array GameState::get_relation_bar_defs(const QString& character_id) const 
     }
 
     json::array merged;
-    if (ContentLoader* loader = Engine::content_loader()) {
+    if (ContentLoader* loader = StoryContext::content_loader()) {
         const json::object character = loader->load_character(character_id);
         const json::array& defs = rec::array(character, "relation_bar_defs");
         if (!defs.empty()) {
@@ -804,8 +805,7 @@ json::array GameState::get_relation_bar_defs(const QString& character_id) const 
 // ---------------------------------------------------------------- save slots
 
 QString GameState::save_path(int slot) {
-    Engine* engine = Engine::instance();
-    const QString root = engine ? engine->config().user_root : QString();
+    const QString root = PlatformContext::user_root();
     if (root.isEmpty()) return {};
     return root + QStringLiteral("/saves/slot_") + QString::number(slot) + QLatin1String(SAVE_EXTENSION);
 }
@@ -851,7 +851,7 @@ bool GameState::save_game(int slot) {
 bool GameState::autosave(int slot) {
     if (!autosave_enabled) return false;
     const bool saved = save_game(slot);
-    if (!current_protagonist_id.isEmpty() && Engine::notification_manager() && _collaborators.save_notifications) {
+    if (!current_protagonist_id.isEmpty() && _collaborators.save_notifications) {
         _collaborators.save_notifications(current_protagonist_id);
     }
     return saved;
@@ -920,7 +920,7 @@ GameState::LoadOutcome GameState::load_slot(int slot, bool at_start_up) {
     _records = std::move(records);
     current_protagonist_id = current;
     read_clock_from_record();
-    if (!current.isEmpty() && Engine::notification_manager() && _collaborators.load_notifications) {
+    if (!current.isEmpty() && _collaborators.load_notifications) {
         _collaborators.load_notifications(current);
     }
     if (!current.isEmpty()) emit protagonist_changed(current);
@@ -976,11 +976,11 @@ bool GameState::delete_all_save_slots() {
 // ---------------------------------------------------------------- protagonist switch and resets
 
 void GameState::runtime_reset(bool keep_chat_resumable) {
-    if (Engine::dialogue_manager() && _collaborators.end_active_dialogue) {
+    if (StoryContext::dialogue_manager() && _collaborators.end_active_dialogue) {
         _collaborators.end_active_dialogue(!keep_chat_resumable);
     }
-    if (Engine::story_manager() && _collaborators.clear_story_runtime) _collaborators.clear_story_runtime();
-    if (Engine::notification_manager() && _collaborators.clear_notifications) _collaborators.clear_notifications();
+    if (_collaborators.clear_story_runtime) _collaborators.clear_story_runtime();
+    if (_collaborators.clear_notifications) _collaborators.clear_notifications();
 }
 
 void GameState::switch_protagonist(const QString& protagonist_id) {
@@ -995,7 +995,7 @@ void GameState::switch_protagonist(const QString& protagonist_id) {
     if (!has_record(protagonist_id)) _records[sv(id)] = build_fresh_record(protagonist_id);
     PD::migrate(*current_record());
     read_clock_from_record();
-    if (Engine::notification_manager() && _collaborators.load_notifications) {
+    if (_collaborators.load_notifications) {
         _collaborators.load_notifications(protagonist_id);
     }
     emit protagonist_changed(protagonist_id);

@@ -1,7 +1,7 @@
-#include "core/update_checker.h"
+#include "engine/update_checker.h"
 
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "platform/clock.h"
 #include "platform/group_registry.h"
 #include "platform/project_settings.h"
@@ -79,7 +79,7 @@ qint64 UpdateChecker::now_s() const { return _now ? _now() : QDateTime::currentS
 
 QString UpdateChecker::running_version() const {
     ProjectSettings* settings = Engine::project_settings();
-    return settings ? settings->get(QString::fromLatin1(VERSION_SETTING)).toString().trimmed() : QString();
+    return settings ? settings->version() : QString();
 }
 
 void UpdateChecker::check_now() {
