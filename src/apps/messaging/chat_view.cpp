@@ -91,6 +91,11 @@ ChatView::~ChatView() {
     ++_generation;
 }
 
+qint64 ChatView::now_ms() {
+    Clock* clock = Engine::clock();
+    return clock ? clock->now_ms() : 0;
+}
+
 bool ChatView::in_tree() const {
     if (_left) return false;
     const QWidget* top = window();

@@ -29,6 +29,12 @@ class RoundAvatar;
 // rows (chat bubbles, narration blocks, missed-call rows, visual-novel result rows, one end
 // label) under a header, with a reply area and a local text input.
 //
+// The concerns live in files named after them: chat_view.cpp (the screen, its header, the
+// rows and their colours), chat_view_opening.cpp, chat_view_presentation.cpp (the queue),
+// chat_view_replies.cpp (the reply area, the text bar and taps) and chat_view_rewind.cpp;
+// the rows are ChatRowList's, and each kind of row is a class of its own (ChatBubble,
+// NarrationBlock, MissedCallRow, VnResultRow).
+//
 // The screen keeps no story of its own. Opening a chat rebuilds the rows from the saved
 // progress and hands the dialogue to DialogueManager at its resume point; the runner's events
 // then arrive one at a time through the screen's presentation queue. A generation counter,
@@ -168,6 +174,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The clock's time (0 without a clock).
+    static qint64 now_ms();
     // The dialogue as the current protagonist sees it ({} when it cannot be loaded).
     static json::object load_for_current(const QString& dialogue_id);
     // Stops the running flow before a rewind or resume rebuilds the chat; returns the shown
