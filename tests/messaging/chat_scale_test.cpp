@@ -237,3 +237,22 @@ TEST_F(ScaleTest, ScreenshotsOfALongChat) {
     frames(5);
     screenshot(QStringLiteral("chat_2000_top"));
 }
+
+TEST_F(ScaleTest, ResizingKeepsTheRowShownAtTheTop) {
+    open_played(600);
+    view->scroll_area()->scroll_to_row(300);
+    flush();
+    const quint64 top_row = view->row_at(300).id;
+    auto top_of = [this, top_row] {
+        for (int i = 0; i < view->row_count(); ++i) {
+            if (view->row_at(i).id == top_row && view->row_at(i).widget) return view->row_at(i).widget->geometry().top();
+        }
+        return -1000;
+    };
+    EXPECT_EQ(top_of(), 0);
+    window->resize(360, 860);
+    view->setGeometry(0, 0, 360, 860);
+    frames(2);
+    EXPECT_EQ(top_of(), 0) << "the row at the top stays there as the heights change";
+    expect_whole();
+}

@@ -226,7 +226,10 @@ void ChatRowList::resizeEvent(QResizeEvent* event) {
 }
 
 void ChatRowList::scrollContentsBy(int, int) {
-    if (!_in_layout) relayout();
+    if (_in_layout) return;
+    // Scrolled from outside: the row now at the top becomes the anchor.
+    capture_anchor();
+    relayout();
 }
 
 void ChatRowList::scroll_to_bottom() {
@@ -273,14 +276,12 @@ void ChatRowList::relayout() {
     }
     update_offsets();
 
-    // The anchor: the first row shown, and how far its top lies above the viewport's top.
+    // The anchor (the first row shown, and how far its top lies above the viewport's top)
+    // keeps its place on screen while the heights around it change.
     int value = bar->value();
-    const int anchor = first_row_below(value);
-    const quint64 anchor_id = anchor < count() ? _rows[size_t(anchor)].id : 0;
-    const int anchor_offset = anchor < count() ? value - _tops[size_t(anchor)] : 0;
     auto restore = [&] {
-        const int i = anchor_id ? index_of_id(anchor_id) : -1;
-        int v = i >= 0 ? row_top(i) + anchor_offset : value;
+        const int i = _anchor_id ? index_of_id(_anchor_id) : -1;
+        const int v = i >= 0 ? row_top(i) + _anchor_offset : value;
         return std::clamp(v, 0, std::max(0, content_height() - page));
     };
 
@@ -326,6 +327,14 @@ void ChatRowList::relayout() {
         r.widget->setGeometry(0, _tops[size_t(i)] - value, width, r.height);
         if (r.widget->isHidden()) r.widget->show();
     }
+    capture_anchor();
     _in_layout = false;
     emit laid_out();
+}
+
+void ChatRowList::capture_anchor() {
+    const int value = verticalScrollBar()->value();
+    const int anchor = first_row_below(value);
+    _anchor_id = anchor < count() ? _rows[size_t(anchor)].id : 0;
+    _anchor_offset = anchor < count() ? value - row_top(anchor) : 0;
 }

@@ -125,6 +125,7 @@ private:
     void update_offsets() const;
     int first_row_below(int y) const;
     void schedule_relayout();
+    void capture_anchor();
 
     std::vector<ChatRow> _rows;
     quint64 _next_id = 1;
@@ -136,4 +137,6 @@ private:
     mutable bool _offsets_dirty = true;
     bool _in_layout = false;
     bool _layout_scheduled = false;
+    quint64 _anchor_id = 0;
+    int _anchor_offset = 0;
 };
