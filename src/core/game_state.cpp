@@ -842,8 +842,11 @@ bool GameState::save_game(int slot) {
     if (path.isEmpty() || !AtomicFile::write(path, QByteArray::fromRawData(_save_text.data(), qsizetype(_save_text.size())), &error)) {
         qCritical("GameState: failed to open save file");
         qInfo("GameState: %s: %s", qUtf8Printable(path), qUtf8Printable(error));
+        _last_save_error = error;
+        emit save_failed(slot, error);
         return false;
     }
+    _last_save_error.clear();
     emit branch_save_written(slot);
     return true;
 }
@@ -871,7 +874,9 @@ GameState::LoadOutcome GameState::load_slot(int slot, bool at_start_up) {
     std::string error;
     json::value parsed = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
     if (!error.empty()) {
-        qCritical("GameState: save file corrupt — delete %s", qUtf8Printable(QFileInfo(path).absoluteFilePath()));
+        // The file is never deleted: at start-up it is kept aside (keep_aside says where).
+        qCritical("GameState: save file corrupt: %s (%s)", qUtf8Printable(QFileInfo(path).absoluteFilePath()),
+                  error.c_str());
         return LoadOutcome::Refused;
     }
     if (!parsed.is_object()) {
@@ -1009,37 +1014,53 @@ void GameState::switch_protagonist(const QString& protagonist_id) {
     autosave();
 }
 
-void GameState::reset_protagonist_narrative(bool clear_gallery) {
-    const json::object* r = current_record();
-    if (!r) return;
-    json::object settings;
-    for (const auto& kv : rec::object(*r, PD::VARIABLES)) {
-        if (has_prefix(kv.key(), "settings:")) settings.emplace(kv.key(), kv.value());
-    }
-    json::object gallery;
-    if (!clear_gallery) {
-        const json::object& p = rec::object(*r, PD::PERSISTENT);
-        for (const char* name : {PD::GALLERY_UNLOCKED, PD::GALLERY_COLLECTED, PD::GALLERY_SOURCES}) {
-            gallery[name] = rec::object(p, name);
-        }
-    }
-    runtime_reset(false);
-
+bool GameState::reset_protagonist_narrative(bool clear_gallery) {
+    json::object* r = current_record();
+    if (!r) return false;
     const QString id = current_protagonist_id;
+
+    // The new record is built aside: the settings, and the gallery records when kept.
     json::object fresh = build_fresh_record(id);
     json::object& vars = fresh[PD::VARIABLES].get_object();
-    for (const auto& kv : settings) vars[kv.key()] = kv.value();
+    for (const auto& kv : rec::object(*r, PD::VARIABLES)) {
+        if (has_prefix(kv.key(), "settings:")) vars[kv.key()] = kv.value();
+    }
     if (!clear_gallery) {
+        const json::object& kept = rec::object(*r, PD::PERSISTENT);
         json::object& p = PD::persistent(fresh);
-        for (const auto& kv : gallery) p[kv.key()] = kv.value();
+        for (const char* name : {PD::GALLERY_UNLOCKED, PD::GALLERY_COLLECTED, PD::GALLERY_SOURCES}) {
+            p[name] = rec::object(kept, name);
+        }
         PD::mirror_persistent_to_variables(fresh);
     }
     fresh[PD::GAME_TIME] = DEFAULT_TIME;
     fresh[PD::NARRATIVE_DAY] = 0;
-    _records[rec::str(id)] = std::move(fresh);
+
+    // Committed by the autosave slot first; a failed write leaves everything as it was.
+    const std::string key = rec::str(id);
+    json::object old = std::move(*r);
+    _records[key] = fresh;
+    const bool written = autosave_enabled ? save_game(DEFAULT_SLOT) : true;
+    _records[key] = std::move(old);
+    if (!written) {
+        qWarning("GameState: narrative reset not written, nothing changed: %s", qUtf8Printable(_last_save_error));
+        return false;
+    }
+
+    // The running dialogue ends into the old record, which is then replaced; its own
+    // autosave would write the old story over the committed one.
+    const bool was_enabled = autosave_enabled;
+    autosave_enabled = false;
+    runtime_reset(false);
+    autosave_enabled = was_enabled;
+    _records[key] = std::move(fresh);
     current_game_time = QString::fromLatin1(DEFAULT_TIME);
+    // The emptied notifications file follows the committed slot.
+    if (autosave_enabled && _collaborators.save_notifications) {
+        _collaborators.save_notifications(id);
+    }
 
     apply_story_start_if_configured(id);
     emit state_changed({});
-    autosave();
+    return true;
 }

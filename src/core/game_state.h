@@ -148,8 +148,11 @@ public:
     // ---- saves ----
     // Path of a slot file: <user root>/saves/slot_<n>.sav.
     static QString save_path(int slot);
-    // Writes the slot file; false (error logged, old file intact) when it cannot be written.
+    // Writes the slot file; false (error logged, save_failed emitted, old file intact) when
+    // it cannot be written.
     bool save_game(int slot = DEFAULT_SLOT);
+    // Why the last slot write failed (the system's reason), "" after one that worked.
+    QString last_save_error() const { return _last_save_error; }
     // Writes the slot and the current protagonist's notifications file.
     bool autosave(int slot = DEFAULT_SLOT);
     // Tools and benchmarks that play without writing the autosave slot turn this off.
@@ -164,12 +167,20 @@ public:
 
     // ---- protagonists ----
     void switch_protagonist(const QString& protagonist_id);
-    void reset_protagonist_narrative(bool clear_gallery = true);
+    // Starts the current protagonist's story anew, keeping its settings (and its gallery
+    // records unless clear_gallery). All or nothing: the new record is written to the autosave
+    // slot first and replaces the live state only once that write worked; false (nothing
+    // changed, last_save_error tells why) when it failed or no protagonist is current.
+    bool reset_protagonist_narrative(bool clear_gallery = true);
 
 signals:
     void state_changed(const QStringList& keys);
     void protagonist_changed(const QString& protagonist_id);
     void branch_save_written(int slot);
+    // A slot could not be written (its old file is left as it was); reason is the system's
+    // text for the failed step, such as "No space left on device". The next save tries again;
+    // a branch_save_written after it means saving works again.
+    void save_failed(int slot, const QString& reason);
 
 protected:
     // Autosaves when the platform asks a top-level window to close.
@@ -199,4 +210,5 @@ private:
     bool _close_filter_installed = false;
     // The text of the last slot written, kept so that every autosave reuses its buffer.
     std::string _save_text;
+    QString _last_save_error;
 };

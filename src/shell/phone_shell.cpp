@@ -18,6 +18,7 @@
 #include "shell/initial_setup.h"
 #include "shell/language_select.h"
 #include "shell/lock_screen.h"
+#include "shell/save_notice.h"
 #include "shell/shell_layer.h"
 #include "shell/shell_support.h"
 #include "shell/shell_tween.h"
@@ -544,6 +545,7 @@ void PhoneShell::finish_startup() {
         if (GameState* state = Engine::game_state()) {
             _state_subscribed = true;
             connect(state, &GameState::state_changed, this, [this] { refresh_status_clock(); });
+            new SaveNotice(this, state);  // failed saves reach the player
         }
     }
     if (!_time_jump_subscribed) {
