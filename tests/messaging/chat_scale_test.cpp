@@ -9,6 +9,7 @@
 #include "platform/user_preferences.h"
 #include "ui/confirmation_modal.h"
 #include "ui/inline_audio_player.h"
+#include "ui/media_inspector.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -45,6 +46,7 @@ QByteArray long_chat(int played, QStringList* played_ids) {
             }
             node["text"] = rec::str(text);
             if (i == 5) node["media_path"] = "res://assets/media/voz.wav";
+            if (i == 15) node["media_path"] = "res://assets/media/foto.png";
             if (i == 0) node["checkpoint"] = true;
             rows += 1;
         }
@@ -66,6 +68,7 @@ protected:
     void SetUp() override {
         ChatFixture::SetUp();
         roots.write_packaged(QStringLiteral("assets/media/voz.wav"), "RIFF");
+        picture(QStringLiteral("media/foto.png"), 200, 150);
     }
     // Writes and plays the chat up to its last played node, then opens it.
     void open_played(int rows) {
@@ -170,6 +173,24 @@ TEST_F(ScaleTest, RowsRebuiltByScrollingActOnTheirOwnNode) {
     auto* player = bubble->findChild<InlineAudioPlayer*>(QStringLiteral("InlineAudioPlayer"));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->media_ref(), QStringLiteral("res://assets/media/voz.wav")) << "the voice note of its own node";
+
+    // A tap on the picture of a rebuilt row opens that row's picture.
+    const int photo = row_of(QStringLiteral("n15"));
+    view->scroll_area()->scroll_to_row(photo);
+    flush();
+    auto* with_photo = qobject_cast<ChatBubble*>(view->row_at(photo).widget);
+    ASSERT_NE(with_photo, nullptr);
+    ASSERT_TRUE(with_photo->picture()->isVisibleTo(with_photo));
+    press(with_photo->picture(), QPoint(5, 5));
+    release(with_photo->picture(), QPoint(5, 5));
+    flush();
+    auto* viewer = qobject_cast<MediaInspector*>(MediaInspector::active());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->media_ref(), QStringLiteral("res://assets/media/foto.png"));
+    MediaInspector::_dismiss_active();
+    flush();
+    view->scroll_area()->scroll_to_row(voice);
+    flush();
 
     // A long press on a rebuilt row rewinds to its node.
     const int target = row_of(QStringLiteral("n4"));
