@@ -187,8 +187,10 @@ QWidget* DebugOverlay::build_triggers_tab() {
 }
 
 void DebugOverlay::toggle() {
-    setVisible(!isVisible());
-    if (!isVisible()) return;
+    // The flag is the overlay's own: a widget's visibility also follows its layer's.
+    _open = !_open;
+    setVisible(_open);
+    if (!_open) return;
     if (parentWidget()) Anchors::apply(this);
     raise();
     rebuild_all();
@@ -219,7 +221,7 @@ void DebugOverlay::rebuild_all() {
 }
 
 void DebugOverlay::schedule_state() {
-    if (!isVisible() || _state_pending) return;
+    if (!_open || _state_pending) return;
     _state_pending = true;
     Clock* clock = Engine::clock();
     if (!clock) return rebuild_state();
@@ -227,7 +229,7 @@ void DebugOverlay::schedule_state() {
 }
 
 void DebugOverlay::schedule_apps() {
-    if (!isVisible() || _apps_pending) return;
+    if (!_open || _apps_pending) return;
     _apps_pending = true;
     Clock* clock = Engine::clock();
     if (!clock) return rebuild_apps();
@@ -236,7 +238,7 @@ void DebugOverlay::schedule_apps() {
 
 void DebugOverlay::rebuild_state() {
     _state_pending = false;
-    if (!isVisible()) return;
+    if (!_open) return;
     GameState* gs = Engine::game_state();
     const json::object& record = gs ? gs->get_current_data() : rec::empty_object();
     QStringList lines;
@@ -318,7 +320,7 @@ void DebugOverlay::add_lock_row(const QString& name, const QString& flag, int fo
 
 void DebugOverlay::rebuild_apps() {
     _apps_pending = false;
-    if (!isVisible()) return;
+    if (!_open) return;
     DeferredFree::free_children(_apps_list);
     GameState* gs = Engine::game_state();
     const QString pov = gs ? gs->current_protagonist_id : QString();

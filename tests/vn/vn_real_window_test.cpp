@@ -71,4 +71,14 @@ TEST_F(VNRealWindowTest, ClicksOnTheStageAdvanceItsLinesAndItsSpriteShows) {
     EXPECT_TRUE(playing.isNull() || playing->is_finished());
 }
 
+TEST_F(VNRealWindowTest, ATouchOnTheStageAdvancesToo) {
+    static QPointingDevice* touch = QTest::createTouchDevice();
+    ASSERT_TRUE(play("roof"));
+    ASSERT_TRUE(wait_for([&] { return stage() && stage()->current_node() == "one" && stage()->is_awaiting_advance(); }));
+    const QPoint at = stage()->mapTo(window.get(), QPoint(stage()->width() / 2, stage()->height() / 3));
+    QTest::touchEvent(window->windowHandle(), touch).press(0, at);
+    QTest::touchEvent(window->windowHandle(), touch).release(0, at);
+    ASSERT_TRUE(wait_for([&] { return stage()->current_node() == "two"; })) << qPrintable(stage()->current_node());
+}
+
 }  // namespace
