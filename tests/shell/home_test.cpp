@@ -1,10 +1,10 @@
 #include "lockhome_support.h"
 
-#include "platform/widgets/transform_effect.h"
-#include "ui/app_registry.h"
 #include "core/content_loader.h"
 #include "platform/widgets/color_rect.h"
+#include "platform/widgets/transform_effect.h"
 #include "ui/cover_picture.h"
+#include "ui/home_apps_util.h"
 
 #include <gtest/gtest.h>
 
