@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString kPlayer = QStringLiteral("player");
-const QString kInPerson = QStringLiteral("in_person");
+const QString PLAYER = QStringLiteral("player");
+const QString IN_PERSON = QStringLiteral("in_person");
 
 QString type_of(const json::object& node) {
     const json::value* t = rec::find(node, "type");
@@ -535,7 +535,7 @@ bool DialogueManager::_pace_after_message(const QString& sender) {
     ++_bg_messages_shown;
     if (_bg_messages_shown < _bg_cap()) return false;
     _bg_paused = true;
-    return sender != kPlayer;
+    return sender != PLAYER;
 }
 
 // ------------------------------------------------------------------ node helpers
@@ -623,7 +623,7 @@ DialogueManager::Next DialogueManager::_handle_message(Task& task) {
         _track_story_time(node);
         if (_stale(task)) return Next::stop();
         task.sender = text_or(node, "sender", QStringLiteral("unknown"));
-        task.typing = rec::flag(node, "typing_indicator") && _effective_mode(node) != kInPerson;
+        task.typing = rec::flag(node, "typing_indicator") && _effective_mode(node) != IN_PERSON;
         if (_resume_skip_emit) {
             _resume_skip_emit = false;
             return after_effects();
@@ -639,7 +639,7 @@ DialogueManager::Next DialogueManager::_handle_message(Task& task) {
                            rec::text(node, "media_path"), 0.0, task.typing, -1);
         if (_stale(task)) return Next::stop();
         task.stage = 2;
-        if (task.typing && task.sender != kPlayer && !skip_mode) {
+        if (task.typing && task.sender != PLAYER && !skip_mode) {
             if (const qint64 ms = _effective_ms(TYPING_PRESENTATION_SEC); ms > 0) return Next::wait(ms);
         }
         [[fallthrough]];
@@ -678,7 +678,7 @@ DialogueManager::Next DialogueManager::_handle_group(Task& task) {
             _group_msg_index = task.index;
             if (GameState* gs = StoryContext::game_state()) gs->set_dialogue_session(_active_dialogue_id, task.node_id, false, task.index);
             task.sender = text_or(message, "sender", QStringLiteral("unknown"));
-            task.typing = rec::flag(message, "typing_indicator") && _effective_mode(node) != kInPerson;
+            task.typing = rec::flag(message, "typing_indicator") && _effective_mode(node) != IN_PERSON;
             task.stage = 2;
             if (task.index > task.run_first) {
                 const double between = rec::real(node, "delay_between", 1.5);
@@ -698,7 +698,7 @@ DialogueManager::Next DialogueManager::_handle_group(Task& task) {
                                rec::text(message, "media_path"), 0.0, task.typing, task.index);
             if (_stale(task)) return Next::stop();
             task.stage = 3;
-            if (task.typing && task.sender != kPlayer && !skip_mode) {
+            if (task.typing && task.sender != PLAYER && !skip_mode) {
                 if (const qint64 ms = _effective_ms(TYPING_PRESENTATION_SEC); ms > 0) return Next::wait(ms);
             }
             break;
