@@ -131,6 +131,9 @@ void Engine::connect_singletons() {
         if (StoryManager* sm = story_manager()) sm->clear_runtime();
     };
 
+    // A chat that runs while the player picks another language goes on in that language.
+    connect(_i18n, &I18n::language_changed, _dialogue_manager, &DialogueManager::reload_active_texts);
+
     _dialogue_manager->hooks().unlock_dialogue = [](const QString& dialogue_id, bool interrupt, bool auto_start,
                                                     const QString& preview) {
         if (StoryManager* sm = story_manager()) sm->unlock_dialogue(dialogue_id, interrupt, auto_start, preview);
