@@ -237,8 +237,11 @@ TEST(MessagingPlayThrough, SampleStoryFromThePhone) {
         // chat's banner opens it.
         for (const char* next : {"chats/vivav_mudanza", "chats/vivav_azotea"}) {
             SCOPED_TRACE(next);
-            ASSERT_TRUE(game.until([&] { return game.shell->active_banner() != nullptr; }, 2000));
-            EXPECT_EQ(rec::text(game.shell->active_banner()->notification_data(), "dialogue_id"), QLatin1String(next));
+            // A banner of another app (the moving day's post on the photo network) may come first.
+            ASSERT_TRUE(game.until([&] {
+                PushBanner* b = game.shell->active_banner();
+                return b && rec::text(b->notification_data(), "dialogue_id") == QLatin1String(next);
+            }, 8000));
             game.shell->active_banner()->click();
             game.advance(300);
             ASSERT_EQ(game.chat()->current_dialogue_id(), QLatin1String(next));
