@@ -485,6 +485,11 @@ DialogueManager::Next DialogueManager::_handle(Task& task) {
 
 qint64 DialogueManager::_effective_ms(double seconds) const {
     if (skip_mode || !PlatformContext::clock()) return 0;
+    if (seconds > MAX_DELAY_SEC) {
+        qWarning("DialogueManager: delay of %g s clamped to %g s in %s", seconds, MAX_DELAY_SEC,
+                 qUtf8Printable(_active_dialogue_id));
+        seconds = MAX_DELAY_SEC;
+    }
     const double s = seconds * chat_speed_scale();
     if (!(s > 0.0)) return 0;
     return std::max<qint64>(1, qRound64(s * 1000.0));

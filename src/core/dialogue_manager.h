@@ -32,6 +32,8 @@ public:
     static constexpr int TIME_JUMP_THRESHOLD_HOURS = 5;
     static constexpr double TYPING_PRESENTATION_SEC = 1.1;
     static constexpr double DEFAULT_MESSAGE_DELAY_SEC = 2.0;
+    // The longest wait a node may ask for (one hour); longer ones are clamped with a warning.
+    static constexpr double MAX_DELAY_SEC = 3600.0;
     static constexpr const char* DEFAULT_DELAY_SETTING = "dialogue/default_delay_for_zero";
     static constexpr int WAIT_STEP_MS = 50;
     static constexpr int NODE_LOOP_BUDGET = 10000;

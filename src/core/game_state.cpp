@@ -20,6 +20,9 @@
 #include <QWindow>
 #include <QtDebug>
 
+#include <algorithm>
+#include <limits>
+
 using PD = ProtagonistData;
 
 namespace {
@@ -212,7 +215,8 @@ void GameState::set_variable(const QString& key, const json::value& value) {
 
 int GameState::get_narrative_day() const {
     const json::object* r = current_record();
-    return r ? int(rec::integer(*r, PD::NARRATIVE_DAY, 0)) : 0;
+    // Day numbers stay in 0 .. INT_MAX whatever a file holds.
+    return r ? int(std::clamp<qint64>(rec::integer(*r, PD::NARRATIVE_DAY, 0), 0, std::numeric_limits<int>::max())) : 0;
 }
 
 void GameState::set_game_time(const QString& text, bool allow_day_rollover, int day_override) {
@@ -224,7 +228,7 @@ void GameState::set_game_time(const QString& text, bool allow_day_rollover, int 
         const int before = GameTime::minute_value(previous);
         const int after = GameTime::minute_value(t);
         if (before != GameTime::NO_VALUE && after != GameTime::NO_VALUE && after < before) {
-            (*r)[PD::NARRATIVE_DAY] = rec::integer(*r, PD::NARRATIVE_DAY, 0) + 1;
+            (*r)[PD::NARRATIVE_DAY] = std::min<qint64>(qint64(get_narrative_day()) + 1, std::numeric_limits<int>::max());
         }
     }
     if (r && day_override >= 0) (*r)[PD::NARRATIVE_DAY] = day_override;
@@ -255,7 +259,7 @@ void GameState::mark_node_completed(const QString& dialogue_id, const QString& n
     }
     if (!seen) visited.emplace_back(json::string(sv(n)));
 
-    const qint64 seq = rec::integer(r, PD::HISTORY_SEQ, 0) + 1;
+    const qint64 seq = rec::next_counter(rec::integer(r, PD::HISTORY_SEQ, 0));
     r[PD::HISTORY_SEQ] = seq;
     json::object entry;
     entry["d"] = d;
@@ -563,7 +567,8 @@ json::object GameState::rewind_to_checkpoint(int index) {
     }
     const QString time = rec::raw_text(target, "game_time", current_game_time);
     const json::value* day = rec::find(target, "narrative_day");
-    const int override_day = (day && rec::is_number(*day)) ? int(std::max<qint64>(0, rec::to_integer(*day))) : -1;
+    const int override_day =
+        (day && rec::is_number(*day)) ? int(std::clamp<qint64>(rec::to_integer(*day), 0, std::numeric_limits<int>::max())) : -1;
     set_game_time(time.isEmpty() ? current_game_time : time, false, override_day);
     r = current_record();
     (*r)[PD::CURRENT_DIALOGUE_ID] = rec::str(d);
@@ -994,6 +999,11 @@ void GameState::switch_protagonist(const QString& protagonist_id) {
     autosave();
 }
 
+qint64 GameState::reset_serial(const QString& protagonist_id) const {
+    const json::value* r = _records.if_contains(rec::str(protagonist_id));
+    return r && r->is_object() ? std::max<qint64>(0, rec::integer(r->get_object(), PD::RESET_SERIAL, 0)) : 0;
+}
+
 bool GameState::reset_protagonist_narrative(bool clear_gallery) {
     json::object* r = current_record();
     if (!r) return false;
@@ -1015,6 +1025,7 @@ bool GameState::reset_protagonist_narrative(bool clear_gallery) {
     }
     fresh[PD::GAME_TIME] = DEFAULT_TIME;
     fresh[PD::NARRATIVE_DAY] = 0;
+    fresh[PD::RESET_SERIAL] = reset_serial(id) + 1;
 
     // Committed by the autosave slot first; a failed write leaves everything as it was.
     const std::string key = rec::str(id);
@@ -1035,7 +1046,8 @@ bool GameState::reset_protagonist_narrative(bool clear_gallery) {
     autosave_enabled = was_enabled;
     _records[key] = std::move(fresh);
     current_game_time = QString::fromLatin1(DEFAULT_TIME);
-    // The emptied notifications file follows the committed slot.
+    // The emptied notifications file follows the committed slot. Until it is written, the old
+    // file names the previous reset count and is not read back with the new story.
     if (autosave_enabled && _collaborators.save_notifications) {
         _collaborators.save_notifications(id);
     }

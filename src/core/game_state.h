@@ -172,6 +172,8 @@ public:
     // slot first and replaces the live state only once that write worked; false (nothing
     // changed, last_save_error tells why) when it failed or no protagonist is current.
     bool reset_protagonist_narrative(bool clear_gallery = true);
+    // How many times the protagonist's story was reset (0 for none or no record).
+    qint64 reset_serial(const QString& protagonist_id) const;
 
 signals:
     void state_changed(const QStringList& keys);

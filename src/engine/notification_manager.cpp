@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "core/game_time.h"
 #include "core/i18n.h"
+#include "core/protagonist_data.h"
 #include "core/story_rules.h"
 #include "engine/engine.h"
 #include "engine/messaging_focus.h"
@@ -78,7 +79,7 @@ QString NotificationManager::_now() {
 
 json::object NotificationManager::_new_record(const char* id_prefix, const QString& app_id, const QString& item_id,
                                               const QString& second_id, const QString& title, const QString& body) {
-    ++_id_counter;
+    _id_counter = rec::next_counter(_id_counter);
     json::object r;
     r["id"] = js(QLatin1String(id_prefix) + QString::number(_id_counter));
     r["app_id"] = js(app_id);
@@ -375,6 +376,8 @@ bool NotificationManager::save_notifications(const QString& protagonist_id) {
     file["notifications"] = to_json(_notifications);
     file["scheduled"] = to_json(_scheduled);
     file["id_counter"] = _id_counter;
+    GameState* state = Engine::game_state();
+    if (const qint64 serial = state ? state->reset_serial(protagonist_id) : 0) file[ProtagonistData::RESET_SERIAL] = serial;
     std::string text = rec::write(file);
     // Every autosave asks for the file, mostly with nothing changed since the last write:
     // the same text is not written (and synced to disk) again while the file is there.
@@ -404,6 +407,13 @@ bool NotificationManager::load_notifications(const QString& protagonist_id) {
     const json::value top = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
     if (!top.is_object()) return false;
     const json::object& file = top.get_object();
+    // Written before the story's last reset (a stop between the reset's slot and this file).
+    GameState* state = Engine::game_state();
+    const qint64 serial = state ? state->reset_serial(protagonist_id) : 0;
+    if (rec::integer(file, ProtagonistData::RESET_SERIAL, 0) != serial) {
+        qWarning("NotificationManager: notifications from before the story was reset are dropped: %s", qUtf8Printable(path));
+        return false;
+    }
     _notifications = records_of(file, "notifications");
     _scheduled = records_of(file, "scheduled");
     // The counter never falls back under an id already given out.

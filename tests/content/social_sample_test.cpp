@@ -121,6 +121,16 @@ TEST_F(SocialSampleTest, ARewindBeforeTheUnlockHidesThePostUntilItIsUnlockedAgai
     EXPECT_EQ(rec::integer(shown_account(), "follower_count"), 1281);
 }
 
+TEST_F(SocialSampleTest, InEnglishTheChatSetsTheEnglishBio) {
+    engine->i18n()->set_language("en");
+    play();
+    EXPECT_EQ(rec::text(shown_account(), "bio"), "Fourth-floor neighbour. Now I also help with moves (paid in coffee).");
+    EXPECT_TRUE(SocialContent::is_post_visible(post()));
+    ASSERT_EQ(post_notices(), 1);
+    EXPECT_EQ(rec::text(engine->notification_manager()->get_notifications().back(), "body"),
+              "A new neighbour moved in today. I helped with the boxes (and with the one full of photos).");
+}
+
 TEST_F(SocialSampleTest, EveryAccountLoadsCleanlyInBothLanguages) {
     LogCapture log;
     for (const char* language : {"es", "en"}) {

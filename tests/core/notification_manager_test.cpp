@@ -386,6 +386,37 @@ TEST_F(NotificationManagerTest, AnUnchangedListIsNotWrittenAgain) {
     EXPECT_EQ(rec::array(read_file(notif_file("alba")), "notifications").size(), 2u);
 }
 
+TEST_F(NotificationManagerTest, AStopBetweenAResetsSlotAndItsNotificationsFileLeavesTheNewStoryWithout) {
+    auto restart = [this] {
+        engine.reset();
+        engine = roots.make_engine(true);
+        audio = RecordingAudioBackend::install(*engine);
+        engine->start();
+        gs = engine->game_state();
+        nm = engine->notification_manager();
+    };
+    nm->add_notification("messaging", "chats/a", "vivav", "Vivav", "Hola");
+    ASSERT_TRUE(gs->autosave());
+    restart();
+    ASSERT_EQ(nm->get_total_count(), 1) << "a story never reset reads its file back";
+
+    // The stop: the reset's slot is written, its emptied notifications file never is.
+    gs->collaborators().save_notifications = [](const QString&) { return true; };
+    ASSERT_TRUE(gs->reset_protagonist_narrative());
+    EXPECT_EQ(nm->get_total_count(), 0);
+    EXPECT_EQ(rec::array(read_file(notif_file("deda")), "notifications").size(), 1u) << "the old file is still there";
+    restart();
+    EXPECT_EQ(gs->reset_serial("deda"), 1);
+    EXPECT_EQ(nm->get_total_count(), 0) << "the old file belongs to the story before the reset";
+
+    // Files written after the reset carry its count and read back.
+    nm->add_notification("messaging", "chats/b", "vivav", "Vivav", "Otra vez");
+    ASSERT_TRUE(gs->autosave());
+    EXPECT_EQ(rec::integer(read_file(notif_file("deda")), "reset_serial"), 1);
+    restart();
+    EXPECT_EQ(nm->get_total_count(), 1);
+}
+
 // The player picks English while a chat that started in Spanish is running (the story begins
 // before the start-up screens ask for the language): the lock screen's card shows the
 // message already announced in English, and the chat's next messages come in English too.

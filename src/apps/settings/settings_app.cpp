@@ -221,6 +221,10 @@ void SettingsApp::refresh_on_show(View view) {
 }
 
 AppScreen::BackResult SettingsApp::go_back() {
+    // An open confirmation is answered by its own buttons only.
+    if (auto* screen = qobject_cast<SettingsScreen*>(view_widget(_view)); screen && screen->modal()) {
+        return BackResult::Handled;
+    }
     if (_view == View::MAIN) return BackResult::NotHandled;
     show_view(parent_of(_view));
     return BackResult::Handled;
