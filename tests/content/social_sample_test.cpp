@@ -66,6 +66,13 @@ protected:
         }
         return n;
     }
+    // The post's notice (the chat's end also unlocks the next chat, whose notice follows it).
+    json::object post_notice() const {
+        for (const json::object& record : engine->notification_manager()->get_notifications()) {
+            if (rec::text(record, "app_id") == "zizodu" && rec::text(record, "dialogue_id") == kPost) return record;
+        }
+        return {};
+    }
 
     TestRoots roots;
     std::unique_ptr<Engine> engine;
@@ -127,7 +134,7 @@ TEST_F(SocialSampleTest, InEnglishTheChatSetsTheEnglishBio) {
     EXPECT_EQ(rec::text(shown_account(), "bio"), "Fourth-floor neighbour. Now I also help with moves (paid in coffee).");
     EXPECT_TRUE(SocialContent::is_post_visible(post()));
     ASSERT_EQ(post_notices(), 1);
-    EXPECT_EQ(rec::text(engine->notification_manager()->get_notifications().back(), "body"),
+    EXPECT_EQ(rec::text(post_notice(), "body"),
               "A new neighbour moved in today. I helped with the boxes (and with the one full of photos).");
 }
 
