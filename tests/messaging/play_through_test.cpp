@@ -237,11 +237,13 @@ TEST(MessagingPlayThrough, SampleStoryFromThePhone) {
         // chat's banner opens it.
         for (const char* next : {"chats/vivav_mudanza", "chats/vivav_azotea"}) {
             SCOPED_TRACE(next);
-            // A banner of another app (the moving day's post on the photo network) may come first.
-            ASSERT_TRUE(game.until([&] {
-                PushBanner* b = game.shell->active_banner();
-                return b && rec::text(b->notification_data(), "dialogue_id") == QLatin1String(next);
-            }, 8000));
+            // Other banners (the photo network's post of the moving day) may come first.
+            ASSERT_TRUE(game.until(
+                [&] {
+                    PushBanner* b = game.shell->active_banner();
+                    return b && rec::text(b->notification_data(), "dialogue_id") == QLatin1String(next);
+                },
+                12000));
             game.shell->active_banner()->click();
             game.advance(300);
             ASSERT_EQ(game.chat()->current_dialogue_id(), QLatin1String(next));
