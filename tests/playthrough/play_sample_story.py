@@ -398,12 +398,6 @@ def wait_chat_banner(run, what, avatar, timeout=40):
                  timeout=max(1.0, deadline - time.monotonic()))
 
 
-def header_band(game):
-    """The chat's header, under the status bar: only a banner changes it."""
-    x0, y0, x1, _ = game.phone_box()
-    return (x0, y0 + 30, x1, y0 + 86)
-
-
 def chat_header_shown(game, picture):
     return all(near(game.pixel(picture, x, 58), CHAT_HEADER, 4) for x in (250, 350))
 
