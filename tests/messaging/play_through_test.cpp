@@ -237,6 +237,18 @@ TEST(MessagingPlayThrough, SampleStoryFromThePhone) {
         // chat's banner opens it.
         for (const char* next : {"chats/vivav_mudanza", "chats/vivav_azotea"}) {
             SCOPED_TRACE(next);
+            if (QLatin1String(next) == QLatin1String("chats/vivav_azotea")) {
+                // The boxes chat published Vivav's post: its banner comes first and goes by itself.
+                ASSERT_TRUE(game.until([&] { return game.shell->active_banner() != nullptr; }, 2000));
+                const json::object post = game.shell->active_banner()->notification_data();
+                EXPECT_EQ(rec::text(post, "app_id"), QStringLiteral("zizodu"));
+                EXPECT_EQ(rec::text(post, "dialogue_id"), QStringLiteral("vivav_mudanza_caja"));
+                EXPECT_EQ(game.shell->active_banner()->title_label()->text(), QStringLiteral("Vivav ha publicado"));
+                ASSERT_TRUE(game.until([&] {
+                    PushBanner* shown = game.shell->active_banner();
+                    return shown && rec::text(shown->notification_data(), "app_id") != QLatin1String("zizodu");
+                }, 15000));
+            }
             ASSERT_TRUE(game.until([&] { return game.shell->active_banner() != nullptr; }, 2000));
             EXPECT_EQ(rec::text(game.shell->active_banner()->notification_data(), "dialogue_id"), QLatin1String(next));
             game.shell->active_banner()->click();
