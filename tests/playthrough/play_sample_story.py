@@ -381,6 +381,19 @@ def chat_header_shown(game, picture):
     return all(near(game.pixel(picture, x, 58), CHAT_HEADER, 4) for x in (250, 350))
 
 
+ZIZODU_ICON = (200, 64, 124)  # the photo network's icon where a banner's picture sits
+
+
+def post_banner_shown(game, picture):
+    """A banner of the photo network: its square icon reaches where a chat's round avatar
+    leaves the banner's own fill."""
+    return near(game.pixel(picture, 55, 81), ZIZODU_ICON, 30)
+
+
+def chat_banner_shown(game, picture):
+    return not chat_header_shown(game, picture) and not post_banner_shown(game, picture)
+
+
 def input_shown(game, picture):
     return near(game.pixel(picture, 35, game.height - 74), INPUT_FILL, 6)
 
@@ -570,6 +583,19 @@ def play(run, game_path, user_root, log_path):
         picture = run.wait_still("the banner's entrance", quiet=0.4)
         if input_shown(game, picture):
             raise Failure("a banner came while the %s chat was still running" % name)
+        if name == "moving":
+            # The boxes chat publishes Vivav's post: the photo network's banner comes first and
+            # leaves by itself before the next chat's banner comes down.
+            if not post_banner_shown(game, picture):
+                raise Failure("no new-post banner after the moving chat")
+            run.step(name + "_end_post_banner", picture)
+            for _ in range(3):
+                run.wait("the next chat's banner", lambda p: chat_banner_shown(game, p), timeout=20)
+                picture = run.wait_still("the banner's entrance", quiet=0.4)
+                if chat_banner_shown(game, picture):
+                    break
+            else:
+                raise Failure("no chat banner after the new-post banner")
         run.step(name + "_end_next_banner", picture)
         game.click(game.phone_width // 2, BANNER_TOP + 36)
         run.step(name + "_banner_opened", run.wait_change("the chat of the banner", share=0.05))
