@@ -244,13 +244,14 @@ TEST(MessagingPlayThrough, SampleStoryFromThePhone) {
                 EXPECT_EQ(rec::text(post, "app_id"), QStringLiteral("zizodu"));
                 EXPECT_EQ(rec::text(post, "dialogue_id"), QStringLiteral("vivav_mudanza_caja"));
                 EXPECT_EQ(game.shell->active_banner()->title_label()->text(), QStringLiteral("Vivav ha publicado"));
-                ASSERT_TRUE(game.until([&] {
-                    PushBanner* shown = game.shell->active_banner();
-                    return shown && rec::text(shown->notification_data(), "app_id") != QLatin1String("zizodu");
-                }, 15000));
             }
-            ASSERT_TRUE(game.until([&] { return game.shell->active_banner() != nullptr; }, 2000));
-            EXPECT_EQ(rec::text(game.shell->active_banner()->notification_data(), "dialogue_id"), QLatin1String(next));
+            // A banner before the chat's (the post's) leaves by itself; then the chat's comes down.
+            ASSERT_TRUE(game.until(
+                [&] {
+                    PushBanner* b = game.shell->active_banner();
+                    return b && rec::text(b->notification_data(), "dialogue_id") == QLatin1String(next);
+                },
+                12000));
             game.shell->active_banner()->click();
             game.advance(300);
             ASSERT_EQ(game.chat()->current_dialogue_id(), QLatin1String(next));
