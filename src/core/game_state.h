@@ -195,6 +195,10 @@ private:
     void runtime_reset(bool keep_chat_resumable);
     void read_clock_from_record();
     void trim_choices(const json::object& dialogue, const QString& dialogue_id, const QString& target_id);
+    // Moves the clock over the times shown by the path's nodes from from_node (the checkpoint's)
+    // through its last node, the target, whose group messages count up to group_index.
+    void advance_clock_through(const json::object& dialogue, const QStringList& path, const QString& from_node,
+                               int group_index);
 
     json::object* current_record();
     const json::object* current_record() const;
