@@ -219,8 +219,15 @@ std::optional<ContentLoader::Parsed> ContentLoader::parse_file(const QString& pa
     *size = size_t(bytes.size());
     std::string error;
     auto arena = arena_for(size_t(bytes.size()));
+    // Content nests at most CONTENT_MAX_DEPTH levels, so that the game's own files, which keep
+    // content values a few levels further down, always read back.
     json::value v = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error,
-                               json::storage_ptr(arena.get()));
+                               json::storage_ptr(arena.get()), rec::CONTENT_MAX_DEPTH);
+    if (error == rec::TOO_DEEP) {
+        qWarning("ContentLoader: %s nests values deeper than %d levels, refused", qUtf8Printable(path),
+                 int(rec::CONTENT_MAX_DEPTH));
+        return std::nullopt;
+    }
     if (!error.empty()) {
         qWarning("ContentLoader: parse error in %s: %s", qUtf8Printable(path), error.c_str());
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QWindow>
 
@@ -326,6 +327,19 @@ TEST_F(SavesTest, FailedSavesReportTheSystemReasonAndLaterSavesRetry) {
         EXPECT_EQ(read_file(slot_path(0)), written);
     }
     ::chmod(saves.constData(), 0755);
+}
+
+// The per-user saves folder may be a link to a folder elsewhere (a player's own choice).
+TEST_F(SavesTest, SavesFolderMayBeALinkOutOfTheUserFolder) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), roots.user() + "/saves"));
+    start_engine();
+    gs->set_variable("x", 5);
+    ASSERT_TRUE(gs->autosave());
+    EXPECT_TRUE(QFile::exists(elsewhere.path() + "/slot_0.sav"));
+    gs->set_variable("x", 6);
+    ASSERT_TRUE(gs->load_game(0));
+    EXPECT_EQ(gs->get_variable("x"), json::value(5));
 }
 
 TEST_F(SavesTest, StartUpLoadsTheAutosave) {

@@ -1,5 +1,6 @@
 #include "settings_fixture.h"
 
+#include "core/game_state.h"
 #include "core/i18n.h"
 #include "platform/project_settings.h"
 #include "ui/external_links.h"
@@ -163,6 +164,69 @@ TEST_F(SettingsApp_, RefreshPlatformUiFollowsTheSimulatedPlatform) {
     Engine::device_mode()->set_override(RuntimeDeviceMode::ANDROID);
     app()->refresh_platform_ui();
     EXPECT_TRUE(text("HomeGridBtn").endsWith("settings.home_grid_on")) << "no stored layout: the default follows";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsApp_, BackWaitsWhileAConfirmationIsOpen) {
+    click("DataBtn");
+    click("ResetKeepBtn");
+    ASSERT_NE(modal(), nullptr);
+    h.shell()->request_back();
+    settle();
+    expect_only(View::DATA, "the question stays");
+    EXPECT_NE(modal(), nullptr);
+    answer_modal(false);
+    h.shell()->request_back();
+    settle();
+    expect_only(View::MAIN, "answered");
+}
+
+// Each protagonist shows its own story-variable settings; device preferences are shared.
+TEST_F(SettingsApp_, AProtagonistSwitchShowsThatProtagonistsSettings) {
+    GameState* gs = Engine::game_state();
+    struct Setting {
+        QStringList presses;  // from the main view
+        QString control;
+        bool checked_after_press;
+    };
+    const QList<Setting> settings = {
+        {{"PersonalizationBtn", "EffectsBtn"}, "FadeButton", false},
+        {{"PersonalizationBtn", "MessagingBtn"}, "BubbleColorsBtn", false},
+        {{"GameBtn"}, "InteractivePostsBtn", false},
+        {{"CheatsBtn"}, "GalleryCheatBtn", true},
+        {{"PersonalizationBtn"}, "TypewriterBtn", true},
+    };
+    auto visit = [&](const Setting& s) {
+        for (const QString& p : s.presses) click(p);
+    };
+    auto home = [&] {
+        while (app()->current_view() != View::MAIN) click("BackBtn");
+    };
+    for (const Setting& s : settings) {
+        visit(s);
+        click(s.control);
+        EXPECT_EQ(button(s.control)->isChecked(), s.checked_after_press) << qPrintable(s.control);
+        home();
+    }
+    click("PersonalizationBtn");
+    click("LargeTextBtn");
+    home();
+    const QString position = h.prefs()->get_back_button_position();
+
+    gs->switch_protagonist("alba");
+    settle();
+    for (const Setting& s : settings) {
+        visit(s);
+        EXPECT_EQ(button(s.control)->isChecked(), !s.checked_after_press) << "alba's own " << qPrintable(s.control);
+        home();
+    }
+    click("PersonalizationBtn");
+    EXPECT_TRUE(button("LargeTextBtn")->isChecked()) << "a device preference";
+    EXPECT_EQ(h.prefs()->get_back_button_position(), position);
+    click("LargeTextBtn");
 }
 
 }  // namespace

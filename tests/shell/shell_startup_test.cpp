@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -78,7 +80,7 @@ TEST(ShellStartup, AValidMarkerSkipsTheAgeGate) {
 TEST(ShellStartup, AStoredLanguageAndMarkerGoStraightToTheSplash) {
     ShellHarness h;
     h.prefs()->set_language(QStringLiteral("es"));
-    if (h.prefs()->get_language() != QLatin1String("es")) GTEST_SKIP() << "device preferences do not store yet";
+    ASSERT_EQ(h.prefs()->get_language(), QLatin1String("es"));
     h.write_age_marker();
     h.shell()->start();
     EXPECT_EQ(current_screen(h), QStringLiteral("SplashScreen"));
@@ -87,7 +89,7 @@ TEST(ShellStartup, AStoredLanguageAndMarkerGoStraightToTheSplash) {
 TEST(ShellStartup, AStoredLanguageWithoutMarkerStartsAtTheAgeGate) {
     ShellHarness h;
     h.prefs()->set_language(QStringLiteral("en"));
-    if (h.prefs()->get_language() != QLatin1String("en")) GTEST_SKIP() << "device preferences do not store yet";
+    ASSERT_EQ(h.prefs()->get_language(), QLatin1String("en"));
     h.shell()->start();
     EXPECT_EQ(current_screen(h), QStringLiteral("AgeGate"));
 }
@@ -220,9 +222,12 @@ TEST(StartupScreens, SplashLastsThreePointThreeSecondsAndASkipFadesOutOnce) {
         EXPECT_LT(splash->screen_opacity(), reached);
         splash->skip();
         splash->skip();
+        // The splash frees itself once done: a later skip may only reach it while it lives.
+        QPointer<SplashScreen> alive(splash);
         h.advance(250);
         EXPECT_EQ(*done, 1);
-        splash->skip();
+        EXPECT_TRUE(alive.isNull());
+        if (alive) alive->skip();
         h.advance(500);
         EXPECT_EQ(*done, 1);
     }
@@ -258,7 +263,7 @@ TEST(StartupScreens, FirstRunSetupMovesTheHighlightAndTogglesPhoneMode) {
     for (const QString& position : UserPreferences::BACK_BUTTON_POSITIONS) {
         EXPECT_NE(setup.position_button(position), nullptr) << qPrintable(position);
     }
-    if (!h.prefs_store_values()) GTEST_SKIP() << "device preferences do not store yet";
+    ASSERT_TRUE(h.prefs_store_values());
     setup.position_button(QStringLiteral("middle_left"))->click();
     EXPECT_EQ(h.prefs()->get_back_button_position(), QStringLiteral("middle_left"));
     EXPECT_DOUBLE_EQ(setup.position_opacity(QStringLiteral("middle_left")), 1.0);
