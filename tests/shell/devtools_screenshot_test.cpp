@@ -1,5 +1,5 @@
 #include "devtools/debug_overlay.h"
-#include "screenshot_support.h"
+#include "support/screenshot_support.h"
 #include "shell_harness.h"
 #include "ui/feedback_modal.h"
 
