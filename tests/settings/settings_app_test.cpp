@@ -4,8 +4,13 @@
 #include "core/i18n.h"
 #include "platform/project_settings.h"
 #include "ui/external_links.h"
+#include "ui/feedback_modal.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -67,7 +72,27 @@ TEST_F(SettingsApp_, OpensOnTheMainViewWithTheTenViewsBuilt) {
     EXPECT_EQ(text("GameBtn"), QStringLiteral("Juego")) << "fallback";
     EXPECT_EQ(text("DataBtn"), QStringLiteral("Datos"));
     EXPECT_EQ(text("TwitterBtn"), QStringLiteral("Twitter"));
-    EXPECT_TRUE(app()->findChild<QWidget*>("BugReportBtn")->isHidden()) << "no bug-report form yet";
+    EXPECT_FALSE(app()->findChild<QWidget*>("BugReportBtn")->isHidden());
+    EXPECT_EQ(text("BugReportBtn"), QStringLiteral("🐛 Reportar bug"));
+}
+
+TEST_F(SettingsApp_, TheBugReportButtonOpensTheFormOverTheMainView) {
+    click(QStringLiteral("BugReportBtn"));
+    h.advance(16);
+    QPointer<FeedbackModal> form = app()->findChild<FeedbackModal*>(QStringLiteral("FeedbackModal"));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->parent(), app());
+    EXPECT_TRUE(form->isVisible());
+    expect_only(View::MAIN, "the main view stays");
+    // No address ships with the sample: the form says so and sends nothing.
+    form->text_edit()->setPlainText(QStringLiteral("algo falla"));
+    h.advance(3000);
+    form->send_button()->click();
+    EXPECT_FALSE(form->status_label()->text().isEmpty());
+    EXPECT_NE(form->status_label()->text(), QStringLiteral("¡Gracias! Reporte enviado."));
+    form->cancel_button()->click();
+    h.flush();
+    EXPECT_FALSE(form);
 }
 
 TEST_F(SettingsApp_, EveryViewIsReachedAndBothBacksLeadToTheSameParent) {

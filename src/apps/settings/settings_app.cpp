@@ -16,6 +16,7 @@
 #include "platform/widgets/style_sheet.h"
 #include "ui/app_safe_area_util.h"
 #include "ui/external_links.h"
+#include "ui/feedback_modal.h"
 #include "ui/feedback_sender.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"
@@ -137,12 +138,12 @@ void SettingsApp::build_main() {
     _patreon_btn = link(QStringLiteral("PatreonBtn"));
     _itch_btn = link(QStringLiteral("ItchBtn"));
     _bug_btn = link(QStringLiteral("BugReportBtn"));
-    // The bug-report form is not part of the game yet.
-    _bug_btn->hide();
     col->addWidget(links);
     connect(_twitter_btn, &QPushButton::clicked, this, [this] { open_link(TWITTER_URL); });
     connect(_patreon_btn, &QPushButton::clicked, this, [this] { open_link(PATREON_URL); });
     connect(_itch_btn, &QPushButton::clicked, this, [this] { open_link(ITCH_URL); });
+    // The form belongs to the app and frees itself on Cancel or after a sent report.
+    connect(_bug_btn, &QPushButton::clicked, this, [this] { (new FeedbackModal(this))->open(); });
 
     _version = SettingsScreen::make_label(body, QStringLiteral("VersionLabel"), 12, Theme::COLOR_TEXT_MUTED);
     _version->setAlignment(Qt::AlignHCenter);
