@@ -420,3 +420,18 @@ TEST_F(SavesTest, WindowCloseAutosaves) {
 }
 
 }  // namespace
+
+// A slot written by an earlier build of the game (two protagonists, checkpoints with and
+// without options, history with a group index, sessions, choices, offsets, gallery and
+// timeline memory, escaped text) loads and is written again byte for byte.
+TEST_F(SavesTest, EarlierSlotFileLoadsAndSavesUnchanged) {
+    start_engine();
+    const QByteArray earlier = read_file(fixture_path("saves/slot_1.sav"));
+    ASSERT_FALSE(earlier.isEmpty());
+    roots.write_user("saves/slot_1.sav", earlier);
+    ASSERT_TRUE(gs->load_game(1));
+    EXPECT_EQ(gs->current_protagonist_id, "deda");
+    EXPECT_EQ(gs->get_checkpoints().size(), 3u);
+    ASSERT_TRUE(gs->save_game(1));
+    EXPECT_EQ(read_file(slot_path(1)), earlier);
+}
