@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "core/game_state.h"
 #include "core/messaging_focus.h"
+#include "core/story_record.h"
 #include "core/story_rules.h"
 #include "platform/clock.h"
 #include "platform/project_settings.h"
@@ -389,7 +390,7 @@ void DialogueManager::_push_history(const QString& node_id) {
     NodeHistoryEntry entry;
     entry.node_id = node_id;
     if (GameState* gs = Engine::game_state()) {
-        entry.variables = rec::object(gs->get_current_data(), "variables");
+        entry.variables = gs->variables_snapshot();
         entry.game_time = gs->current_game_time;
         entry.narrative_day = gs->get_narrative_day();
     }
@@ -439,7 +440,7 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
         json::object variables;
         if (gs) {
             gs->save_checkpoint(id, node_id, options);
-            variables = rec::object(gs->get_current_data(), "variables");
+            variables = StoryRecord::map_to_json(gs->variables_snapshot());
         }
         emit checkpoint_reached(id, node_id, variables, texts.join(QChar(u'|')));
         if (gen != _generation) return false;

@@ -2,6 +2,7 @@
 
 #include "content/json_record.h"
 #include "core/dialogue_hooks.h"
+#include "core/shared_map.h"
 
 #include <QList>
 #include <QObject>
@@ -12,7 +13,8 @@
 // One entry of the running flow's in-memory node history (never saved).
 struct NodeHistoryEntry {
     QString node_id;
-    json::object variables;  // one-level copy of all story variables at entry
+    // All story variables at entry, shared with the live ones until they change.
+    SharedMap<json::value> variables;
     QString game_time;
     int narrative_day = 0;
 };

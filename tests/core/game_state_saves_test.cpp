@@ -382,6 +382,7 @@ TEST_F(SavesTest, NarrativeResetKeepsSettingsAndOptionallyTheGallery) {
         gs->mark_node_completed("chats/branching", "start");
         gs->save_checkpoint("chats/branching", "start");
         Engine::clock()->advance(Clock::FRAME_MS);
+        gs->wait_for_saves();
         trace->calls.clear();
 
         gs->reset_protagonist_narrative(clear_gallery);
