@@ -3,10 +3,10 @@
 // the same bytes held in memory.
 #include "synthetic_story.h"
 
-#include "content/file_text_util.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
+#include "platform/file_text_util.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,9 +8,9 @@
 #include "synthetic_dialogue.h"
 
 #include "core/dialogue_manager.h"
-#include "core/engine.h"
 #include "core/game_state.h"
-#include "core/messaging_focus.h"
+#include "engine/engine.h"
+#include "engine/messaging_focus.h"
 #include "platform/atomic_file.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Cost of the autosave against the size of the story state, and of one node entry (which
 // records the node and writes the autosave slot) in a long play.
 
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "shell/phone_shell.h"
 #include "vn/vn_widget_stage_host.h"
 

@@ -1,17 +1,17 @@
 #include "content/age_gate_manager.h"
 
-#include "content/file_text_util.h"
-#include "content/json_record.h"
-#include "core/engine.h"
+#include "core/story_context.h"
 #include "platform/atomic_file.h"
+#include "platform/file_text_util.h"
+#include "platform/json_record.h"
 
 #include <QDateTime>
 #include <QtDebug>
 
 QString AgeGateManager::file_path() {
-    Engine* engine = Engine::instance();
-    if (!engine) return {};
-    return engine->config().user_root + QChar(u'/') + QLatin1String(AGE_FILE);
+    const QString root = PlatformContext::user_root();
+    if (root.isEmpty()) return {};
+    return root + QChar(u'/') + QLatin1String(AGE_FILE);
 }
 
 bool AgeGateManager::is_verified() {

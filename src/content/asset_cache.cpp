@@ -1,8 +1,8 @@
 #include "content/asset_cache.h"
 
 #include "core/content_loader.h"
-#include "core/engine.h"
-#include "core/engine_attachment.h"
+#include "core/story_context.h"
+#include "platform/platform_context.h"
 
 #include <QImageReader>
 #include <QMutex>
@@ -34,17 +34,17 @@ private:
 
 AssetCache::AssetCache(QObject* parent) : QObject(parent) {
     _pool.setMaxThreadCount(2);
-    if (ContentLoader* loader = Engine::content_loader()) {
+    if (ContentLoader* loader = StoryContext::content_loader()) {
         connect(loader, &ContentLoader::content_changed, this, &AssetCache::clear);
     }
-    if (Clock* clock = Engine::clock()) {
+    if (Clock* clock = PlatformContext::clock()) {
         connect(clock, &Clock::frame, this, [this](double) { collect_finished(); });
     }
 }
 
 AssetCache::~AssetCache() { _pool.waitForDone(); }
 
-AssetCache* AssetCache::current() { return engine_attachment<AssetCache>(OBJECT_NAME); }
+AssetCache* AssetCache::current() { return PlatformContext::attachment<AssetCache>(OBJECT_NAME); }
 
 QImage AssetCache::decode(const QString& path) {
     QImageReader reader(path);

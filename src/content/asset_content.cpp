@@ -2,7 +2,7 @@
 
 #include "content/asset_cache.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
+#include "core/story_context.h"
 #include "platform/safe_path.h"
 
 #include <QDir>
@@ -43,9 +43,9 @@ quint32 le32(const QByteArray& b, int at) {
 }  // namespace
 
 QString AssetContent::media_root() {
-    Engine* engine = Engine::instance();
-    if (!engine) return {};
-    return QDir::cleanPath(engine->config().packaged_root) + QChar(u'/') + QLatin1String(MEDIA_FOLDER);
+    const QString root = PlatformContext::packaged_root();
+    if (root.isEmpty()) return {};
+    return QDir::cleanPath(root) + QChar(u'/') + QLatin1String(MEDIA_FOLDER);
 }
 
 QString AssetContent::asset_id_from_ref(const QString& ref) {
@@ -67,7 +67,7 @@ QString AssetContent::resolve(const QString& ref) {
 
     if (r.startsWith(kAssetPrefix)) {
         const QString id = r.mid(kAssetPrefix.size()).trimmed();
-        ContentLoader* loader = Engine::content_loader();
+        ContentLoader* loader = StoryContext::content_loader();
         if (id.isEmpty() || !loader) return {};
         const std::string key = rec::str(id);
         for (const char* layer : {ContentLoader::UPPER_LAYER, ContentLoader::BASE_LAYER}) {
@@ -93,7 +93,7 @@ QString AssetContent::resolve(const QString& ref) {
         return cleaned.startsWith(inside) ? cleaned : QString();
     }
     if (!path.startsWith(QLatin1String(MEDIA_FOLDER) + QChar(u'/'))) return {};
-    const QString joined = SafePath::join(QDir::cleanPath(Engine::instance()->config().packaged_root), path);
+    const QString joined = SafePath::join(QDir::cleanPath(PlatformContext::packaged_root()), path);
     return joined.startsWith(inside) ? joined : QString();
 }
 
@@ -226,7 +226,7 @@ AudioStream AssetContent::load_audio_stream(const QString& ref) {
 
 json::object AssetContent::get_entry(const QString& asset_id) {
     const QString id = asset_id.trimmed();
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (id.isEmpty() || !loader) return {};
     const json::object merged = loader->load_asset_manifest();
     const json::value* entry = rec::find(merged, rec::str(id));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "content/json_record.h"
 #include "platform/audio_backend.h"
+#include "platform/json_record.h"
 
 #include <QImage>
 #include <QString>

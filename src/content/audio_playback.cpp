@@ -1,6 +1,6 @@
 #include "content/audio_playback.h"
 
-#include "core/engine_attachment.h"
+#include "platform/platform_context.h"
 
 #include <QPointer>
 
@@ -16,7 +16,7 @@ public:
     QPointer<AudioStreamPlayer> player;
 };
 
-ActiveAudio* active_record() { return engine_attachment<ActiveAudio>("ActiveAudioPlayback"); }
+ActiveAudio* active_record() { return PlatformContext::attachment<ActiveAudio>("ActiveAudioPlayback"); }
 
 }  // namespace
 

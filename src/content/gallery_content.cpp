@@ -2,8 +2,8 @@
 
 #include "content/asset_content.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "core/story_context.h"
 
 const QStringList GalleryContent::EXCLUDED_COLLECT_SOURCES{QStringLiteral("spy")};
 const QStringList GalleryContent::EXCLUDED_ASSET_TAGS{QStringLiteral("hidden"), QStringLiteral("spy")};
@@ -13,7 +13,7 @@ namespace {
 QString key(const char* prefix, const QString& id) { return QLatin1String(prefix) + id; }
 
 QString current_protagonist() {
-    GameState* state = Engine::game_state();
+    GameState* state = StoryContext::game_state();
     return state ? state->current_protagonist_id : QString();
 }
 
@@ -41,7 +41,7 @@ bool GalleryContent::can_collect(const QString& asset_id, const QString& source,
     if (!entry.empty() && !AssetContent::visible_for_pov(entry, current_protagonist())) return false;
     const QString account = account_id.trimmed();
     if (!account.isEmpty()) {
-        if (ContentLoader* loader = Engine::content_loader()) {
+        if (ContentLoader* loader = StoryContext::content_loader()) {
             const json::object record = loader->load_social_account(account);
             if (!record.empty() && rec::flag(record, "is_hidden")) return false;
         }
@@ -51,7 +51,7 @@ bool GalleryContent::can_collect(const QString& asset_id, const QString& source,
 }
 
 void GalleryContent::mark_collected(const QString& asset_id, const QString& source, const QString& account_id) {
-    GameState* state = Engine::game_state();
+    GameState* state = StoryContext::game_state();
     const QString id = asset_id.trimmed();
     if (!state || !can_collect(id, source, account_id)) return;
     state->set_variable(key(COLLECTED_PREFIX, id), true);
@@ -60,7 +60,7 @@ void GalleryContent::mark_collected(const QString& asset_id, const QString& sour
 }
 
 bool GalleryContent::is_collected(const QString& asset_id) {
-    GameState* state = Engine::game_state();
+    GameState* state = StoryContext::game_state();
     const QString id = asset_id.trimmed();
     if (!state || id.isEmpty()) return false;
     const json::value cheat = state->get_variable(QLatin1String(CHEAT_KEY), false);
@@ -69,14 +69,14 @@ bool GalleryContent::is_collected(const QString& asset_id) {
 }
 
 QString GalleryContent::collect_source(const QString& asset_id) {
-    GameState* state = Engine::game_state();
+    GameState* state = StoryContext::game_state();
     const QString id = asset_id.trimmed();
     if (!state || id.isEmpty()) return {};
     return rec::text_of(state->get_variable(key(COLLECT_SOURCE_PREFIX, id), "")).trimmed();
 }
 
 void GalleryContent::mark_viewed(const QString& item_id) {
-    GameState* state = Engine::game_state();
+    GameState* state = StoryContext::game_state();
     if (!state || item_id.isEmpty()) return;
     state->set_variable(key(VIEWED_PREFIX, item_id), true);
 }
@@ -94,18 +94,18 @@ QString GalleryContent::item_media_ref(const json::object& item) {
 }
 
 void GalleryContent::set_wallpaper(const QString& asset_id) {
-    GameState* state = Engine::game_state();
+    GameState* state = StoryContext::game_state();
     const QString id = asset_id.trimmed();
     if (!state || id.isEmpty() || !is_collected(id)) return;
     state->set_variable(QLatin1String(WALLPAPER_KEY), json::string(rec::str(id)));
 }
 
 QString GalleryContent::get_wallpaper_asset() {
-    GameState* state = Engine::game_state();
+    GameState* state = StoryContext::game_state();
     if (!state) return {};
     const QString chosen = rec::text_of(state->get_variable(QLatin1String(WALLPAPER_KEY), "")).trimmed();
     if (!chosen.isEmpty()) return chosen;
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     const QString protagonist = state->current_protagonist_id;
     if (!loader || protagonist.isEmpty()) return {};
     const json::object config = loader->load_protagonists();

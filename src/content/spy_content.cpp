@@ -2,10 +2,10 @@
 
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
-#include "core/engine.h"
-#include "core/engine_attachment.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
+#include "core/story_context.h"
+#include "platform/platform_context.h"
 #include "platform/safe_path.h"
 
 #include <QDir>
@@ -16,17 +16,15 @@
 
 namespace {
 
-const QString kSpyPrefix = QStringLiteral("spy:");
-
 // The catalogue of the current engine; emptied on every content or language change, since
 // it holds chat files merged with the language variant of the moment.
 class SpyCatalogue : public QObject {
 public:
     explicit SpyCatalogue(QObject* parent) : QObject(parent) {
-        if (ContentLoader* loader = Engine::content_loader()) {
+        if (ContentLoader* loader = StoryContext::content_loader()) {
             connect(loader, &ContentLoader::content_changed, this, [this] { invalidate(); });
         }
-        if (I18n* i18n = Engine::i18n()) {
+        if (I18n* i18n = StoryContext::i18n()) {
             connect(i18n, &I18n::language_changed, this, [this] { invalidate(); });
         }
     }
@@ -38,10 +36,10 @@ public:
     bool valid = false;
 };
 
-SpyCatalogue* catalogue() { return engine_attachment<SpyCatalogue>("SpyCatalogue"); }
+SpyCatalogue* catalogue() { return PlatformContext::attachment<SpyCatalogue>("SpyCatalogue"); }
 
 bool exactly_true(const QString& key) {
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     if (!gs) return false;
     const json::value v = gs->get_variable(key);
     return v.is_bool() && v.get_bool();
@@ -109,7 +107,7 @@ SpyIntercept to_intercept(const SpyCatalogueEntry& entry) {
     row.preview = SpyContent::preview_text(entry.data);
     row.sender_id = SpyContent::first_sender(entry.data);
     if (!row.sender_id.isEmpty()) {
-        ContentLoader* loader = Engine::content_loader();
+        ContentLoader* loader = StoryContext::content_loader();
         const json::object character = loader ? loader->load_character(row.sender_id) : json::object();
         row.sender_name = rec::text(character, "display_name");
         row.avatar_path = rec::text(character, "avatar");
@@ -129,24 +127,8 @@ SpyIntercept to_intercept(const SpyCatalogueEntry& entry) {
 
 // ---------------------------------------------------------------- ids
 
-QString SpyContent::storage_id(const QString& target, const QString& file_id) {
-    return kSpyPrefix + target + QChar(u':') + file_id;
-}
-
-std::optional<SpyStorageParts> SpyContent::parse_storage_id(const QString& storage_id) {
-    if (!storage_id.startsWith(kSpyPrefix)) return std::nullopt;
-    const QString rest = storage_id.mid(kSpyPrefix.size());
-    const int colon = rest.indexOf(QChar(u':'));
-    if (colon < 0) return std::nullopt;
-    SpyStorageParts parts{rest.left(colon), rest.mid(colon + 1)};
-    if (parts.target.isEmpty() || parts.file_id.isEmpty()) return std::nullopt;
-    return parts;
-}
-
-bool SpyContent::is_storage_id(const QString& dialogue_id) { return dialogue_id.startsWith(kSpyPrefix); }
-
 bool SpyContent::is_variant_stem(const QString& stem) {
-    I18n* i18n = Engine::i18n();
+    I18n* i18n = StoryContext::i18n();
     const QStringList codes = i18n ? i18n->supported_codes() : QStringList{QStringLiteral("en")};
     const QString source = i18n ? i18n->source_language() : QString::fromLatin1(I18n::SOURCE_LANGUAGE);
     for (const auto& code : codes) {
@@ -184,7 +166,7 @@ bool SpyContent::is_intercept_unlocked(const QString& target, const json::object
     if (!is_subject_unlocked(target)) return false;
     const QString trigger = rec::text(rec::object(data, "meta"), "trigger");
     if (trigger.isEmpty()) return true;
-    DialogueManager* dm = Engine::dialogue_manager();
+    DialogueManager* dm = StoryContext::dialogue_manager();
     return dm && dm->evaluate_condition(trigger);
 }
 
@@ -193,19 +175,19 @@ bool SpyContent::is_archived(const QString& storage_id) {
 }
 
 void SpyContent::mark_archived(const QString& storage_id) {
-    if (GameState* gs = Engine::game_state()) gs->set_variable(QStringLiteral("spy_archived:") + storage_id, true);
+    if (GameState* gs = StoryContext::game_state()) gs->set_variable(QStringLiteral("spy_archived:") + storage_id, true);
 }
 
 void SpyContent::set_subject_location(const QString& target, const QString& location_id) {
     if (target.trimmed().isEmpty()) return;
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     if (!gs) return;
     const QString stored = location_id.trimmed().isEmpty() ? QString() : location_id;
     gs->set_variable(QStringLiteral("spy_location:") + target, json::string(rec::str(stored)));
 }
 
 QString SpyContent::get_subject_location_id(const QString& target) {
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     if (!gs) return {};
     return rec::text_of(gs->get_variable(QStringLiteral("spy_location:") + target, json::string()));
 }
@@ -219,7 +201,7 @@ void SpyContent::apply_location_from_node(const QString& target, const json::obj
 }
 
 json::object SpyContent::load_locations_catalog() {
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     return loader ? loader->load_spy_locations() : json::object();
 }
 
@@ -239,7 +221,7 @@ QString SpyContent::get_location_label(const QString& location_id) {
 QString SpyContent::get_subject_location_display(const QString& target) {
     const QString id = get_subject_location_id(target);
     if (id.isEmpty()) {
-        I18n* i18n = Engine::i18n();
+        I18n* i18n = StoryContext::i18n();
         return i18n ? i18n->t(QStringLiteral("spy.location_unknown")) : QStringLiteral("spy.location_unknown");
     }
     return get_location_label(id);
@@ -282,7 +264,7 @@ QString SpyContent::preview_text(const json::object& data) {
 const std::vector<SpyCatalogueEntry>& SpyContent::scan_intercepts() {
     static const std::vector<SpyCatalogueEntry> kNone;
     SpyCatalogue* cat = catalogue();
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!cat || !loader) return kNone;
     if (cat->valid) return cat->entries;
 
@@ -343,7 +325,7 @@ SpyDashboardStats SpyContent::dashboard_stats() {
         else ++stats.active_count;
         if (!subject_ids.contains(entry.target)) subject_ids << entry.target;
     }
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     for (const auto& id : subject_ids) {
         const json::object character = loader ? loader->load_character(id) : json::object();
         SpySubject subject;
@@ -364,7 +346,7 @@ bool SpyContent::has_any_visible_content() {
     for (const auto& entry : scan_intercepts()) {
         if (is_intercept_unlocked(entry.target, entry.data)) return true;
     }
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     if (!gs || gs->current_protagonist_id.isEmpty()) return false;
     bool any = false;
     gs->for_each_variable([&any](std::string_view key, const json::value& v) {

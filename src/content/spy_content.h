@@ -1,6 +1,7 @@
 #pragma once
 
-#include "content/json_record.h"
+#include "core/spy_storage_id.h"
+#include "platform/json_record.h"
 
 #include <QList>
 #include <QString>
@@ -45,20 +46,13 @@ struct SpyDashboardStats {
     QList<SpySubject> subjects;
 };
 
-struct SpyStorageParts {
-    QString target;
-    QString file_id;
-};
-
 // The spy app's content: the catalogue of intercepted chats (files under
 // povs/spy/<subject>/chats/ of each layer), their availability, archive and location state
 // (story variables of the current protagonist) and the dashboard. The catalogue is cached in
-// the current engine until the content or the language changes.
-class SpyContent {
+// the current engine until the content or the language changes. The storage ids are the
+// story state's own (SpyStorageId).
+class SpyContent : public SpyStorageId {
 public:
-    static QString storage_id(const QString& target, const QString& file_id);
-    static std::optional<SpyStorageParts> parse_storage_id(const QString& storage_id);
-    static bool is_storage_id(const QString& dialogue_id);
 
     static bool is_app_unlocked();
     static bool is_subject_unlocked(const QString& target);

@@ -1,8 +1,8 @@
 #include "content/vn_content.h"
 
 #include "core/content_loader.h"
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "core/story_context.h"
 #include "platform/color_util.h"
 
 #include <QSet>
@@ -11,10 +11,10 @@
 
 namespace {
 
-GameState* state() { return Engine::game_state(); }
+GameState* state() { return StoryContext::game_state(); }
 
 json::object load_character(const QString& character_id, const QString& protagonist) {
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader || character_id.trimmed().isEmpty()) return {};
     return loader->load_character(character_id.trimmed(), protagonist);
 }
@@ -57,14 +57,14 @@ double VNContent::position_preset(const QString& pos) {
 }
 
 json::object VNContent::load_vn(const QString& scene_id, const QString& protagonist) {
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader || scene_id.trimmed().isEmpty()) return {};
     // The loader guards the id as a path and refuses one that would leave the content.
     return loader->load_vn(scene_id, protagonist);
 }
 
 json::array VNContent::list_vns(const QString& protagonist) {
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader) return {};
     std::vector<std::pair<QString, json::object>> found;
     for (const QString& id : loader->list_vn_ids(protagonist)) {

@@ -1,8 +1,8 @@
 #include "core/checkpoints.h"
 
-#include "content/dialogue_content.h"
+#include "core/dialogue_graph.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
+#include "core/story_context.h"
 #include "core/game_state.h"
 #include "core/protagonist_data.h"
 #include "core/save_slots.h"
@@ -212,7 +212,7 @@ json::object Checkpoints::rewind_last() {
 // ---------------------------------------------------------------- path search and jumps
 
 QString Checkpoints::save_node_for(const json::object& dialogue, const QString& target_id) {
-    const QStringList path = DialogueContent::trace_struct_path_to_target(dialogue, target_id);
+    const QStringList path = DialogueGraph::trace_struct_path_to_target(dialogue, target_id);
     if (path.isEmpty()) return target_id;
     const json::object& nodes = rec::object(dialogue, "nodes");
     for (qsizetype i = path.size(); i-- > 0;) {
@@ -225,7 +225,7 @@ QString Checkpoints::save_node_for(const json::object& dialogue, const QString& 
 void Checkpoints::trim_choices(const json::object& dialogue, const QString& dialogue_id, const QString& target_id) {
     StoryRecord* r = _gs.current_record();
     if (!r || dialogue.empty()) return;
-    const QStringList path = DialogueContent::trace_struct_path_to_target(dialogue, target_id);
+    const QStringList path = DialogueGraph::trace_struct_path_to_target(dialogue, target_id);
     if (path.isEmpty()) return;
     const QSet<QString> on_path(path.begin(), path.end());
     const QString prefix = dialogue_id + QChar(u':');
@@ -240,7 +240,7 @@ void Checkpoints::trim_choices(const json::object& dialogue, const QString& dial
 
 bool Checkpoints::jump_to_dialogue_node(const QString& dialogue_id, const QString& node_id, int group_index) {
     if (dialogue_id.isEmpty() || node_id.isEmpty()) return false;
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     const json::object data = loader ? loader->load_dialogue(dialogue_id, _gs.current_protagonist_id) : json::object();
     if (data.empty()) {
         qWarning("GameState: jump failed, dialogue missing: %s", qUtf8Printable(dialogue_id));
@@ -270,9 +270,9 @@ bool Checkpoints::jump_to_dialogue_node(const QString& dialogue_id, const QStrin
 
     // The visited list becomes the played path through the target, else the shortest path.
     const QStringList completed = _gs.get_completed_node_ids(dialogue_id);
-    QStringList path = DialogueContent::trace_history_through_target(data, DialogueContent::completed_to_set(completed),
+    QStringList path = DialogueGraph::trace_history_through_target(data, DialogueGraph::completed_to_set(completed),
                                                                      node_id, dialogue_id);
-    if (path.isEmpty() || path.last() != node_id) path = DialogueContent::trace_struct_path_to_target(data, node_id);
+    if (path.isEmpty() || path.last() != node_id) path = DialogueGraph::trace_struct_path_to_target(data, node_id);
     if (path.isEmpty()) {
         // Reached by no path the search follows: keep the rewound progress and the target.
         path = completed;
@@ -290,18 +290,18 @@ bool Checkpoints::jump_to_dialogue_node(const QString& dialogue_id, const QStrin
     _gs.wait_for_saves();
     emit _gs.state_changed({});
     _gs._slots->autosave_and_wait(GameState::DEFAULT_SLOT);
-    if (Engine::dialogue_manager() && _gs._collaborators.rewound) _gs._collaborators.rewound(dialogue_id, node_id);
+    if (StoryContext::dialogue_manager() && _gs._collaborators.rewound) _gs._collaborators.rewound(dialogue_id, node_id);
     return true;
 }
 
 bool Checkpoints::jump_to_unlocked_node(const QString& dialogue_id, const QString& node_id, int group_index) {
     if (dialogue_id.isEmpty() || node_id.isEmpty()) return false;
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader || loader->load_dialogue(dialogue_id, _gs.current_protagonist_id).empty()) {
         qWarning("GameState: jump failed, dialogue missing: %s", qUtf8Printable(dialogue_id));
         return false;
     }
     _gs.set_dialogue_session(dialogue_id, node_id, false, group_index);
-    if (Engine::dialogue_manager() && _gs._collaborators.rewound) _gs._collaborators.rewound(dialogue_id, node_id);
+    if (StoryContext::dialogue_manager() && _gs._collaborators.rewound) _gs._collaborators.rewound(dialogue_id, node_id);
     return true;
 }

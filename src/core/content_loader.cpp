@@ -1,10 +1,10 @@
 #include "core/content_loader.h"
 
-#include "content/file_text_util.h"
-#include "core/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
+#include "core/story_context.h"
 #include "platform/atomic_file.h"
+#include "platform/file_text_util.h"
 #include "platform/safe_path.h"
 
 #include <QDir>
@@ -60,7 +60,7 @@ ContentLoader::ContentLoader(const QString& packaged_root, const QString& user_r
     : QObject(parent), _packaged_root(QDir::cleanPath(packaged_root)), _user_root(QDir::cleanPath(user_root)) {}
 
 void ContentLoader::start() {
-    if (Clock* clock = Engine::clock()) {
+    if (Clock* clock = PlatformContext::clock()) {
         connect(clock, &Clock::frame, this, &ContentLoader::process_frame, Qt::UniqueConnection);
     }
 }
@@ -68,18 +68,18 @@ void ContentLoader::start() {
 // ---------------------------------------------------------------- environment
 
 QString ContentLoader::current_protagonist() const {
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     return gs ? gs->current_protagonist_id : QString();
 }
 
 QString ContentLoader::current_language() const {
-    I18n* i18n = Engine::i18n();
+    I18n* i18n = StoryContext::i18n();
     const QString lang = i18n ? i18n->current_language() : QString();
     return lang.isEmpty() ? source_language() : lang;
 }
 
 QString ContentLoader::source_language() const {
-    I18n* i18n = Engine::i18n();
+    I18n* i18n = StoryContext::i18n();
     const QString source = i18n ? i18n->source_language() : QString();
     return source.isEmpty() ? QString::fromLatin1(I18n::SOURCE_LANGUAGE) : source;
 }
@@ -88,7 +88,7 @@ QStringList ContentLoader::variant_languages() const {
     QStringList out;
     // Before the language list is read (or without translations at all) the built-in list
     // applies, so a "_en" file never passes for an id of its own.
-    I18n* i18n = Engine::i18n();
+    I18n* i18n = StoryContext::i18n();
     QStringList codes = i18n ? i18n->supported_codes() : QStringList();
     if (codes.isEmpty()) codes = QStringList{QStringLiteral("es"), QStringLiteral("en")};
     const QString source = source_language();

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "content/json_record.h"
+#include "platform/json_record.h"
 
 #include <QString>
 
 #include <functional>
 
 // Where the dialogue runner reaches the content helpers and the story manager. Each entry
-// is the operation of another part that a node or an effect calls. The runner fills the
-// entries of the stateless content helpers itself (chat visibility, spy locations and
-// archive); the engine plugs in the singletons when it starts (unlock_dialogue). Tests may
-// replace any entry. An entry left empty falls back as documented: the plain story-variable
+// is the operation of another part that a node or an effect calls. The engine fills the
+// entries of the stateless content helpers and the chat focus when it creates the runner
+// (chat visibility, viewed chat, spy locations and archive) and plugs in the singletons
+// when it starts (unlock_dialogue). Tests may replace any entry. An entry left empty falls back as documented: the plain story-variable
 // write where the operation is only that, otherwise the runner emits
 // DialogueManager::effect_unhandled with the event and target so the call is not lost.
 struct DialogueHooks {
@@ -20,6 +20,10 @@ struct DialogueHooks {
     // DialogueContent::is_chat_visible (dialogue_id) for the current protagonist. Empty: no
     // chat counts as visible.
     std::function<bool(const QString&)> is_chat_visible;
+
+    // MessagingFocus::is_viewing_dialogue (dialogue_id): whether the player looks at that
+    // chat. Empty: no chat is viewed.
+    std::function<bool(const QString&)> is_viewing_dialogue;
 
     // ForumContent::trigger_post_unlock (thread id).
     std::function<void(const QString&)> forum_trigger_post_unlock;

@@ -1,11 +1,9 @@
 #include "core/dialogue_manager.h"
 
-#include "content/dialogue_content.h"
-#include "content/spy_content.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
 #include "core/game_state.h"
-#include "core/messaging_focus.h"
+#include "core/spy_storage_id.h"
+#include "core/story_context.h"
 #include "core/story_record.h"
 #include "core/story_rules.h"
 #include "platform/clock.h"
@@ -50,18 +48,13 @@ const json::value& effects_of(const json::object& node) {
 }
 
 QString spy_target_of(const QString& storage_id) {
-    const std::optional<SpyStorageParts> parts = SpyContent::parse_storage_id(storage_id);
+    const std::optional<SpyStorageParts> parts = SpyStorageId::parse_storage_id(storage_id);
     return parts ? parts->target : QString();
 }
 
 }  // namespace
 
-DialogueManager::DialogueManager(QObject* parent) : QObject(parent) {
-    // The stateless content helpers are always at hand; the engine plugs in the singletons.
-    _hooks.is_chat_visible = [](const QString& dialogue_id) { return DialogueContent::is_chat_visible(dialogue_id); };
-    _hooks.spy_apply_location = &SpyContent::apply_location_from_node;
-    _hooks.spy_mark_archived = &SpyContent::mark_archived;
-}
+DialogueManager::DialogueManager(QObject* parent) : QObject(parent) {}
 
 DialogueManager::~DialogueManager() = default;
 
@@ -73,7 +66,7 @@ namespace {
 
 // A per-protagonist setting as text, the fallback when it is unset or there is no state.
 QString setting_text(const char* key, const char* fallback) {
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     return gs ? rec::text_of(gs->get_variable(QLatin1String(key), json::string(fallback))) : QLatin1String(fallback);
 }
 
@@ -94,7 +87,7 @@ int DialogueManager::_bg_cap() const {
 }
 
 bool DialogueManager::_default_delay_enabled() const {
-    ProjectSettings* ps = Engine::project_settings();
+    ProjectSettings* ps = PlatformContext::project_settings();
     if (!ps) return true;
     return ps->get(QString::fromLatin1(DEFAULT_DELAY_SETTING), true).toBool();
 }
@@ -145,7 +138,7 @@ const json::object* DialogueManager::_node(const QString& node_id) const {
 
 bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& start_node, bool force_restart,
                                      QString* entry) {
-    ContentLoader* cl = Engine::content_loader();
+    ContentLoader* cl = StoryContext::content_loader();
     const json::object data = cl ? cl->load_dialogue(dialogue_id) : json::object();
     if (data.empty()) {
         qWarning("DialogueManager: dialogue not found: %s", qUtf8Printable(dialogue_id));
@@ -154,7 +147,7 @@ bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& 
     QString first;
     if (start_node.isNull()) {
         first = StoryRules::entry_node(data);
-        GameState* gs = Engine::game_state();
+        GameState* gs = StoryContext::game_state();
         if (!force_restart && rec::flag(rec::object(data, "meta"), "one_shot") && gs &&
             gs->is_node_completed(dialogue_id, first)) {
             qWarning("DialogueManager: one_shot dialogue already completed: %s", qUtf8Printable(dialogue_id));
@@ -189,13 +182,13 @@ void DialogueManager::start_dialogue_at(const QString& dialogue_id, const QStrin
 
 void DialogueManager::start_spy_intercept(const QString& target, const QString& file_id, bool force_restart) {
     Q_UNUSED(force_restart);  // a replay always plays from its entry node
-    ContentLoader* cl = Engine::content_loader();
+    ContentLoader* cl = StoryContext::content_loader();
     const json::object data = cl ? cl->load_spy_dialogue(target, file_id) : json::object();
     if (data.empty()) {
         qWarning("DialogueManager: spy intercept not found: %s/%s", qUtf8Printable(target), qUtf8Printable(file_id));
         return;
     }
-    const QString storage_id = SpyContent::storage_id(target, file_id);
+    const QString storage_id = SpyStorageId::storage_id(target, file_id);
     if (rec::object(data, "nodes").empty()) {
         qWarning("DialogueManager: spy intercept has no entry node: %s", qUtf8Printable(storage_id));
         return;
@@ -214,7 +207,7 @@ void DialogueManager::start_spy_intercept(const QString& target, const QString& 
 
 void DialogueManager::resume_at(const json::object& data, const QString& node_id, const QString& runtime_id) {
     const QString id = runtime_id.isEmpty() ? rec::text(data, "id") : runtime_id;
-    _is_spy_dialogue = SpyContent::is_storage_id(id);
+    _is_spy_dialogue = SpyStorageId::is_storage_id(id);
     _spy_target = spy_target_of(id);
     _group_msg_index = -1;
     _group_start_index = 0;
@@ -246,7 +239,7 @@ void DialogueManager::begin_rewind_pause(const json::object& data, const QString
     _bump_generation();
     emit dialogue_started(dialogue_id);
     if (!preview) {
-        if (GameState* gs = Engine::game_state()) gs->set_dialogue_session(dialogue_id, node_id, false, g);
+        if (GameState* gs = StoryContext::game_state()) gs->set_dialogue_session(dialogue_id, node_id, false, g);
     }
 }
 
@@ -328,7 +321,7 @@ void DialogueManager::end_dialogue(bool mark_session_ended, bool emit_ended) {
     const QString id = _active_dialogue_id;
     const bool was_spy = _is_spy_dialogue;
     if (!id.isEmpty() && !_active_node_id.isEmpty() && !was_spy) {
-        if (GameState* gs = Engine::game_state()) {
+        if (GameState* gs = StoryContext::game_state()) {
             gs->set_dialogue_session(id, _active_node_id, mark_session_ended, _group_msg_index >= 0 ? _group_msg_index : -1);
         }
     }
@@ -339,7 +332,7 @@ void DialogueManager::end_dialogue(bool mark_session_ended, bool emit_ended) {
     _reset_position();
     _presented.reset();
     if (emit_ended) emit dialogue_ended(id);
-    if (was_spy && SpyContent::is_storage_id(id) && _hooks.spy_mark_archived) _hooks.spy_mark_archived(id);
+    if (was_spy && SpyStorageId::is_storage_id(id) && _hooks.spy_mark_archived) _hooks.spy_mark_archived(id);
 }
 
 void DialogueManager::skip_current_wait() {
@@ -360,7 +353,11 @@ void DialogueManager::enter_node(const QString& node_id) { _drive(Next::enter(no
 void DialogueManager::_drive(Next first) { _drive(std::move(first), Task()); }
 
 void DialogueManager::_drive(Next step, Task task) {
-    if (_drive_depth == 0) _drive_entries = 0;
+    if (_drive_depth == 0) {
+        _frame_entries = 0;
+        if (!_chain_continues) _chain_seen.clear();
+        _chain_continues = false;
+    }
     ++_drive_depth;
     struct Leave {
         int& depth;
@@ -371,6 +368,7 @@ void DialogueManager::_drive(Next step, Task task) {
         case Next::Stop: return;
         case Next::Wait: _start_wait(task, step.wait_ms); return;
         case Next::Enter:
+            if (_yield_if_over_budget(step, task)) return;
             if (!_enter(step.node_id, task)) return;
             break;
         case Next::Chain: {
@@ -386,10 +384,33 @@ void DialogueManager::_drive(Next step, Task task) {
     }
 }
 
+bool DialogueManager::_yield_if_over_budget(const Next& step, const Task& task) {
+    if (++_frame_entries <= NODE_FRAME_BUDGET) return false;
+    Clock* clock = PlatformContext::clock();
+    if (!clock) return false;
+    const quint64 gen = _generation;
+    clock->next_frame(this, [this, gen, step, task] {
+        if (gen != _generation) return;
+        _chain_continues = true;
+        _drive(step, task);
+    });
+    return true;
+}
+
+bool DialogueManager::_is_cycle(const QString& runtime_id, const QString& node_id) {
+    GameState* gs = StoryContext::game_state();
+    const quint64 version = gs ? gs->story_version() : 0;
+    const QString key = runtime_id + QChar(u'\n') + node_id;
+    const auto seen = _chain_seen.constFind(key);
+    if (seen != _chain_seen.constEnd() && *seen == version) return true;
+    _chain_seen.insert(key, version);
+    return false;
+}
+
 void DialogueManager::_push_history(const QString& node_id) {
     NodeHistoryEntry entry;
     entry.node_id = node_id;
-    if (GameState* gs = Engine::game_state()) {
+    if (GameState* gs = StoryContext::game_state()) {
         entry.variables = gs->variables_snapshot();
         entry.game_time = gs->current_game_time;
         entry.narrative_day = gs->get_narrative_day();
@@ -418,7 +439,7 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
     _skip_next_history = false;
     _active_node_id = node_id;
     const QString type = type_of(node);
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     if (gs) {
         gs->mark_node_completed(id, node_id);
         const int g = (type == QLatin1String("group") && _group_msg_index >= 0) ? _group_msg_index : -1;
@@ -446,7 +467,7 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
         if (gen != _generation) return false;
     }
 
-    if (++_drive_entries > NODE_LOOP_BUDGET || _drive_depth > MAX_NESTED_DRIVES) {
+    if (_drive_depth > MAX_NESTED_DRIVES || _is_cycle(id, node_id)) {
         qWarning("DialogueManager: node loop detected at %s in %s", qUtf8Printable(node_id), qUtf8Printable(id));
         return false;
     }
@@ -492,20 +513,22 @@ DialogueManager::Next DialogueManager::_handle(Task& task) {
 // ------------------------------------------------------------------ waits
 
 qint64 DialogueManager::_effective_ms(double seconds) const {
-    if (skip_mode || !Engine::clock()) return 0;
+    if (skip_mode || !PlatformContext::clock()) return 0;
     const double s = seconds * chat_speed_scale();
     if (!(s > 0.0)) return 0;
     return std::max<qint64>(1, qRound64(s * 1000.0));
 }
 
 void DialogueManager::_start_wait(const Task& task, qint64 ms) {
+    // A real wait ends the chain of zero-delay nodes.
+    _chain_seen.clear();
     _waiting = true;
     _wait_skip_requested = false;
     _wait_step(task, ms);
 }
 
 void DialogueManager::_wait_step(const Task& task, qint64 remaining_ms) {
-    Clock* clock = Engine::clock();
+    Clock* clock = PlatformContext::clock();
     auto frame = std::make_shared<Task>(task);
     const qint64 step = std::min<qint64>(remaining_ms, WAIT_STEP_MS);
     clock->after(int(step), this, [this, frame, remaining_ms, step] {
@@ -526,7 +549,7 @@ void DialogueManager::_wait_step(const Task& task, qint64 remaining_ms) {
 
 bool DialogueManager::_is_viewed() const {
     if (_is_spy_dialogue) return true;
-    return MessagingFocus::is_viewing_dialogue(_active_dialogue_id);
+    return _hooks.is_viewing_dialogue && _hooks.is_viewing_dialogue(_active_dialogue_id);
 }
 
 bool DialogueManager::_pace_after_message(const QString& sender) {
@@ -576,7 +599,7 @@ void DialogueManager::_spy_location(const json::object& node) {
 
 void DialogueManager::_track_story_time(const json::object& node) {
     const QString stamp = StoryRules::node_ref(node, "timestamp");
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     if (stamp.isEmpty() || !gs) return;
     const QString before = gs->current_game_time;
     gs->set_game_time(stamp);
@@ -675,7 +698,7 @@ DialogueManager::Next DialogueManager::_handle_group(Task& task) {
             const json::object& message = m.is_object() ? m.get_object() : rec::empty_object();
             _spy_location(message);
             _group_msg_index = task.index;
-            if (GameState* gs = Engine::game_state()) gs->set_dialogue_session(_active_dialogue_id, task.node_id, false, task.index);
+            if (GameState* gs = StoryContext::game_state()) gs->set_dialogue_session(_active_dialogue_id, task.node_id, false, task.index);
             task.sender = text_or(message, "sender", QStringLiteral("unknown"));
             task.typing = rec::flag(message, "typing_indicator") && _effective_mode(node) != kInPerson;
             task.stage = 2;
@@ -722,7 +745,7 @@ DialogueManager::Next DialogueManager::_choose_option(const json::object& option
         end_dialogue();
         return Next::stop();
     }
-    if (GameState* gs = Engine::game_state()) gs->set_choice_taken(_active_dialogue_id, node_id, next);
+    if (GameState* gs = StoryContext::game_state()) gs->set_choice_taken(_active_dialogue_id, node_id, next);
     return Next::enter(next);
 }
 
@@ -775,7 +798,7 @@ DialogueManager::Next DialogueManager::_handle_action(Task& task) {
 
 DialogueManager::Next DialogueManager::_handle_status(Task& task) {
     const json::object& node = task.node;
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     QString character = rec::text(node, "character_id");
     if (character.isEmpty()) character = rec::text(rec::object(_active_dialogue, "meta"), "character");
     const QString space = character.isEmpty() ? QStringLiteral("global") : character;
@@ -791,7 +814,7 @@ DialogueManager::Next DialogueManager::_handle_status(Task& task) {
             }
         };
         if (!layout_id.isEmpty() && (!bar_order.empty() || bar_defs.empty())) {
-            if (ContentLoader* cl = Engine::content_loader()) register_defs(rec::array(cl->get_bar_layout(layout_id), "bars"));
+            if (ContentLoader* cl = StoryContext::content_loader()) register_defs(rec::array(cl->get_bar_layout(layout_id), "bars"));
         }
         register_defs(bar_defs);
         if (!bar_order.empty()) {
@@ -861,7 +884,7 @@ DialogueManager::Next DialogueManager::_handle_missed_call(Task& task) {
         const QString direction = text_or(node, "direction", QStringLiteral("in"));
         bool invalid = sender.isEmpty() && direction != QLatin1String("out");
         if (!invalid && !sender.isEmpty()) {
-            if (ContentLoader* cl = Engine::content_loader()) invalid = cl->load_character(sender).empty();
+            if (ContentLoader* cl = StoryContext::content_loader()) invalid = cl->load_character(sender).empty();
         }
         if (invalid) {
             _resume_skip_emit = false;
@@ -917,12 +940,12 @@ DialogueManager::Next DialogueManager::_handle_portal(Task& task) {
     } else {
         const bool visible = _hooks.is_chat_visible && _hooks.is_chat_visible(target);
         if (!visible) {
-            ContentLoader* cl = Engine::content_loader();
+            ContentLoader* cl = StoryContext::content_loader();
             const json::object data = cl ? cl->load_dialogue(target) : json::object();
             if (data.empty()) {
                 qWarning("DialogueManager: portal destino no encontrado: %s", qUtf8Printable(target));
             } else {
-                GameState* gs = Engine::game_state();
+                GameState* gs = StoryContext::game_state();
                 if (gs && !start.isEmpty() && rec::object(data, "nodes").contains(rec::str(start)) &&
                     gs->get_completed_node_ids(target).isEmpty()) {
                     gs->set_variable(QStringLiteral("portal_start_node:") + target, jtext(start));
@@ -955,12 +978,12 @@ void DialogueManager::_rewind_with(const json::object& checkpoint) {
 }
 
 void DialogueManager::rewind() {
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     _rewind_with(gs ? gs->rewind_last_checkpoint() : json::object());
 }
 
 void DialogueManager::rewind_to(int index) {
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     _rewind_with(gs ? gs->rewind_to_checkpoint(index) : json::object());
 }
 
@@ -968,7 +991,7 @@ void DialogueManager::_step_back_to(int history_index) {
     _bump_generation();
     _node_history.resize(history_index + 1);
     const NodeHistoryEntry entry = _node_history.last();
-    if (GameState* gs = Engine::game_state()) {
+    if (GameState* gs = StoryContext::game_state()) {
         gs->_restore_variables(entry.variables);
         gs->set_game_time(entry.game_time, false, entry.narrative_day);
     }
@@ -1005,7 +1028,7 @@ void DialogueManager::jump_to_node(const QString& node_id) {
 // ------------------------------------------------------------------ conditions and effects
 
 bool DialogueManager::evaluate_condition(const QString& condition) const {
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     return StoryRules::evaluate_condition(condition, [gs](const QString& key) -> std::optional<json::value> {
         if (!gs) return std::nullopt;
         static const json::value unset = json::string("\x01unset\x01");
@@ -1018,7 +1041,7 @@ bool DialogueManager::evaluate_condition(const QString& condition) const {
 QString DialogueManager::get_entry_node(const json::object& dialogue) { return StoryRules::entry_node(dialogue); }
 
 json::array DialogueManager::get_checkpoints() const {
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     return gs ? gs->get_checkpoints() : json::array();
 }
 
@@ -1032,7 +1055,7 @@ void DialogueManager::_apply_effects(const json::value& effects) {
         if (!e.is_object()) continue;
         const json::object& effect = e.get_object();
         const QString action = rec::text(effect, "action");
-        GameState* gs = Engine::game_state();
+        GameState* gs = StoryContext::game_state();
         if (action == QLatin1String("set_flag")) {
             const QString key = rec::text(effect, "key");
             if (key.isEmpty() || !gs) continue;
@@ -1057,7 +1080,7 @@ void DialogueManager::_trigger_event(const json::object& effect) {
     const QString target = rec::text(effect, "target");
     const bool interrupt = rec::flag(effect, "interrupt");
     emit event_triggered(event, target);
-    GameState* gs = Engine::game_state();
+    GameState* gs = StoryContext::game_state();
     auto set = [&](const char* prefix, const json::value& value) {
         if (gs) gs->set_variable(QString::fromLatin1(prefix) + target, value);
     };

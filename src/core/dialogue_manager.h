@@ -1,9 +1,10 @@
 #pragma once
 
-#include "content/json_record.h"
 #include "core/dialogue_hooks.h"
 #include "core/shared_map.h"
+#include "platform/json_record.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -26,8 +27,10 @@ struct NodeHistoryEntry {
 // tied to the flow generation: starting, resuming, freezing, aborting, ending and rewinding
 // move the generation, and a continuation whose generation has moved gives up silently.
 // Zero waits (speed "extra", skip mode, nodes without delays) go on inside the same call:
-// the drive is a loop over node entries, never a recursion, and a drive that enters
-// NODE_LOOP_BUDGET nodes without a real wait stops with a warning (a cycle in the content).
+// the drive is a loop over node entries, never a recursion. After NODE_FRAME_BUDGET entries
+// without a real wait the drive yields one frame and goes on, so a chain of any length
+// completes and the window stays responsive; a chain that enters the same node again with
+// no change of the story state in between is a cycle and stops with a warning.
 class DialogueManager : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +39,7 @@ public:
     static constexpr double DEFAULT_MESSAGE_DELAY_SEC = 2.0;
     static constexpr const char* DEFAULT_DELAY_SETTING = "dialogue/default_delay_for_zero";
     static constexpr int WAIT_STEP_MS = 50;
-    static constexpr int NODE_LOOP_BUDGET = 10000;
+    static constexpr int NODE_FRAME_BUDGET = 10000;
     // Flows started from inside effects nest; more than this many at once is a loop.
     static constexpr int MAX_NESTED_DRIVES = 64;
 
@@ -160,6 +163,9 @@ private:
     void _drive(Next first);
     void _drive(Next first, Task task);
     bool _enter(const QString& node_id, Task& task);
+    // Past the frame budget: the drive goes on at the next frame; true when it yielded.
+    bool _yield_if_over_budget(const Next& step, const Task& task);
+    bool _is_cycle(const QString& runtime_id, const QString& node_id);
     Next _handle(Task& task);
     Next _handle_message(Task& task);
     Next _handle_group(Task& task);
@@ -243,5 +249,9 @@ private:
 
     std::optional<Presented> _presented;
     int _drive_depth = 0;
-    int _drive_entries = 0;
+    // Node entries of this frame's drive, and the story state at each node entered since
+    // the chain's last real wait (runtime id and node id -> GameState::story_version).
+    int _frame_entries = 0;
+    bool _chain_continues = false;
+    QHash<QString, quint64> _chain_seen;
 };

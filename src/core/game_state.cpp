@@ -1,11 +1,11 @@
 #include "core/game_state.h"
 
-#include "content/dialogue_content.h"
-#include "content/spy_content.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
+#include "core/dialogue_graph.h"
 #include "core/game_time.h"
 #include "core/protagonist_data.h"
+#include "core/spy_storage_id.h"
+#include "core/story_context.h"
 #include "platform/user_preferences.h"
 
 #include "core/checkpoints.h"
@@ -51,12 +51,11 @@ void GameState::start() {
         QCoreApplication::instance()->installEventFilter(this);
         _close_filter_installed = true;
     }
-    if (ContentLoader* loader = Engine::content_loader()) {
+    if (ContentLoader* loader = StoryContext::content_loader()) {
         disconnect(_content_changed);
         _content_changed = connect(loader, &ContentLoader::content_changed, this, [this] { _chat_facts.clear(); });
     }
-    Engine* engine = Engine::instance();
-    const bool from_autosave = !engine || engine->config().load_autosave;
+    const bool from_autosave = StoryContext::loads_autosave();
     if (from_autosave) {
         const SaveSlots::LoadOutcome outcome = _slots->load(DEFAULT_SLOT, true);
         if (outcome == SaveSlots::LoadOutcome::Loaded) return;
@@ -69,7 +68,7 @@ void GameState::start() {
     story_changed();
     current_protagonist_id.clear();
     current_game_time = QString::fromLatin1(DEFAULT_TIME);
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader) return;
     const json::object config = loader->load_protagonists();
     if (config.empty()) return;
@@ -161,7 +160,7 @@ QStringList GameState::protagonist_ids() const {
 }
 
 json::object GameState::protagonist_entry(const QString& protagonist_id) {
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader || protagonist_id.isEmpty()) return {};
     const json::object config = loader->load_protagonists();
     return rec::object(rec::object(config, "protagonists"), rec::str(protagonist_id));
@@ -170,7 +169,7 @@ json::object GameState::protagonist_entry(const QString& protagonist_id) {
 json::object GameState::build_fresh_record(const QString& protagonist_id) const {
     json::object record = PD::make_default();
     json::object& vars = record[PD::VARIABLES].get_object();
-    if (UserPreferences* prefs = Engine::user_preferences()) {
+    if (UserPreferences* prefs = PlatformContext::user_preferences()) {
         const QString language = prefs->get_language();
         if (!language.isEmpty()) vars["settings:language"] = rec::str(language);
     }
@@ -183,7 +182,9 @@ json::object GameState::build_fresh_record(const QString& protagonist_id) const 
         }
         // Starter chats carry the clock at the moment the record is built.
         const std::string stamp = rec::str(current_game_time);
-        for (const auto& id : DialogueContent::starter_ids_for_pov(protagonist_id)) {
+        const QStringList starters =
+            _collaborators.starter_dialogue_ids ? _collaborators.starter_dialogue_ids(protagonist_id) : QStringList();
+        for (const auto& id : starters) {
             const std::string key = "dialogue_unlocked:" + rec::str(id);
             if (!vars.if_contains(sv(key))) vars[sv(key)] = stamp;
         }
@@ -289,7 +290,7 @@ void GameState::set_game_time(const QString& text, bool allow_day_rollover, int 
     current_game_time = t;
     if (r) {
         r->fields[PD::GAME_TIME] = rec::str(t);
-        if (Engine::notification_manager() && _collaborators.tick_scheduled) _collaborators.tick_scheduled(t);
+        if (_collaborators.tick_scheduled) _collaborators.tick_scheduled(t);
     }
     emit state_changed({});
 }
@@ -315,12 +316,12 @@ void GameState::mark_node_completed(const QString& dialogue_id, const QString& n
     r.history.append(std::move(entry));
 
     // A spy flow's storage id names no dialogue file: no promotion for it.
-    if (!SpyContent::is_storage_id(dialogue_id)) promote_main_chat(r, dialogue_id, node_id);
+    if (!SpyStorageId::is_storage_id(dialogue_id)) promote_main_chat(r, dialogue_id, node_id);
     emit state_changed({});
 }
 
 void GameState::promote_main_chat(StoryRecord& record, const QString& dialogue_id, const QString& node_id) {
-    ContentLoader* loader = Engine::content_loader();
+    ContentLoader* loader = StoryContext::content_loader();
     if (!loader) return;
     // What the dialogue file says is read once per dialogue and protagonist, not per node.
     const QString cache_key = current_protagonist_id + QChar(u'\n') + dialogue_id;
@@ -487,7 +488,7 @@ void GameState::apply_story_start_if_configured(const QString& protagonist_id) {
     if (protagonist_id.isEmpty()) return;
     QPointer<GameState> self(this);
     const QString id = protagonist_id;
-    if (Clock* clock = Engine::clock()) {
+    if (Clock* clock = PlatformContext::clock()) {
         clock->next_frame(this, [self, id] {
             if (self) self->run_story_start(id);
         });
@@ -495,20 +496,20 @@ void GameState::apply_story_start_if_configured(const QString& protagonist_id) {
 }
 
 void GameState::run_story_start(const QString& protagonist_id) {
-    if (!Engine::content_loader()) return;
+    if (!StoryContext::content_loader()) return;
     const json::object entry = protagonist_entry(protagonist_id);
     const json::object& start = rec::object(entry, "story_start");
     const QString kind = rec::text(start, "kind", QStringLiteral("none"));
     if (start.empty() || kind == QLatin1String("none") || !rec::flag(start, "auto_begin")) return;
     QString target = rec::text(start, "target");
-    if (kind == QLatin1String("dialogue")) target = DialogueContent::normalize_dialogue_id(target);
+    if (kind == QLatin1String("dialogue")) target = DialogueGraph::normalize_dialogue_id(target);
     if (target.isEmpty()) {
         qWarning("GameState: story_start for '%s' has auto_begin but empty target", qUtf8Printable(protagonist_id));
         return;
     }
     if (kind == QLatin1String("dialogue")) {
         set_variable(QStringLiteral("timeline:main_chat"), json::value(rec::str(target)));
-        if (Engine::story_manager() && _collaborators.unlock_dialogue_auto_start) {
+        if (_collaborators.unlock_dialogue_auto_start) {
             _collaborators.unlock_dialogue_auto_start(target);
         }
     } else if (kind == QLatin1String("email")) {
@@ -595,7 +596,7 @@ json::array GameState::get_relation_bar_defs(const QString& character_id) const 
     }
 
     json::array merged;
-    if (ContentLoader* loader = Engine::content_loader()) {
+    if (ContentLoader* loader = StoryContext::content_loader()) {
         const json::object character = loader->load_character(character_id);
         const json::array& defs = rec::array(character, "relation_bar_defs");
         if (!defs.empty()) {
@@ -638,11 +639,11 @@ json::array GameState::get_relation_bar_defs(const QString& character_id) const 
 // ---------------------------------------------------------------- protagonist switch and resets
 
 void GameState::runtime_reset(bool keep_chat_resumable) {
-    if (Engine::dialogue_manager() && _collaborators.end_active_dialogue) {
+    if (StoryContext::dialogue_manager() && _collaborators.end_active_dialogue) {
         _collaborators.end_active_dialogue(!keep_chat_resumable);
     }
-    if (Engine::story_manager() && _collaborators.clear_story_runtime) _collaborators.clear_story_runtime();
-    if (Engine::notification_manager() && _collaborators.clear_notifications) _collaborators.clear_notifications();
+    if (_collaborators.clear_story_runtime) _collaborators.clear_story_runtime();
+    if (_collaborators.clear_notifications) _collaborators.clear_notifications();
 }
 
 void GameState::switch_protagonist(const QString& protagonist_id) {
@@ -660,7 +661,7 @@ void GameState::switch_protagonist(const QString& protagonist_id) {
     record.mirror_persistent_to_variables();
     story_changed();
     read_clock_from_record();
-    if (Engine::notification_manager() && _collaborators.load_notifications) {
+    if (_collaborators.load_notifications) {
         _collaborators.load_notifications(protagonist_id);
     }
     emit protagonist_changed(protagonist_id);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "content/json_record.h"
 #include "core/shared_map.h"
 #include "core/story_record.h"
+#include "platform/json_record.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -61,6 +61,8 @@ public:
         std::function<void(const QString& dialogue_id, const QString& node_id)> rewound;
         // StoryManager: clear the unlock queue and the interrupt stack.
         std::function<void()> clear_story_runtime;
+        // DialogueContent: the protagonist's starter chats, unlocked in a fresh record.
+        std::function<QStringList(const QString& protagonist_id)> starter_dialogue_ids;
         // The local date and time stamped into save files (tests fix it).
         std::function<QDateTime()> wall_clock;
     };

@@ -1,9 +1,9 @@
 #include "core/i18n.h"
 
-#include "content/file_text_util.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "core/story_context.h"
+#include "platform/file_text_util.h"
 #include "platform/user_preferences.h"
 
 #include <QtDebug>
@@ -18,21 +18,20 @@ I18n::I18n(QObject* parent) : QObject(parent) {}
 
 QString I18n::packaged_root() const {
     if (!_packaged_root.isEmpty()) return _packaged_root;
-    if (ContentLoader* loader = Engine::content_loader()) return loader->packaged_root();
-    if (Engine* engine = Engine::instance()) return engine->config().packaged_root;
-    return {};
+    if (ContentLoader* loader = StoryContext::content_loader()) return loader->packaged_root();
+    return PlatformContext::packaged_root();
 }
 
 void I18n::start() {
     read_language_list();
     QString chosen;
-    if (GameState* gs = Engine::game_state()) {
+    if (GameState* gs = StoryContext::game_state()) {
         const json::value v = gs->get_variable(QStringLiteral("settings:language"));
         const QString code = v.is_string() ? rec::text_of(v) : QString();
         if (!code.isEmpty() && _supported.contains(code)) chosen = code;
     }
     if (chosen.isEmpty()) {
-        if (UserPreferences* prefs = Engine::user_preferences()) {
+        if (UserPreferences* prefs = PlatformContext::user_preferences()) {
             const QString code = prefs->get_language();
             if (!code.isEmpty() && _supported.contains(code)) chosen = code;
         }
@@ -95,7 +94,7 @@ void I18n::load_table() {
 }
 
 QString I18n::translate(const QString& key, const QString& fallback) {
-    if (I18n* i18n = Engine::i18n()) return i18n->t(key, fallback);
+    if (I18n* i18n = StoryContext::i18n()) return i18n->t(key, fallback);
     return fallback.isEmpty() ? key : fallback;
 }
 
@@ -115,7 +114,7 @@ QString I18n::tf(const QString& key, const Args& args, const QString& fallback) 
 }
 
 void I18n::set_language(const QString& code) {
-    UserPreferences* prefs = Engine::user_preferences();
+    UserPreferences* prefs = PlatformContext::user_preferences();
     if (code == _current_language) {
         if (prefs) prefs->set_language(code);
         return;
@@ -123,7 +122,7 @@ void I18n::set_language(const QString& code) {
     if (!_supported.contains(code)) return;
     if (prefs) prefs->set_language(code);
     _current_language = code;
-    if (GameState* gs = Engine::game_state()) gs->set_variable(QStringLiteral("settings:language"), json::value(rec::str(code)));
+    if (GameState* gs = StoryContext::game_state()) gs->set_variable(QStringLiteral("settings:language"), json::value(rec::str(code)));
     load_table();
     emit language_changed(code);
 }

@@ -1,11 +1,11 @@
 #include "core/save_slots.h"
 
-#include "content/file_text_util.h"
-#include "core/engine.h"
+#include "core/story_context.h"
 #include "core/game_state.h"
 #include "core/protagonist_data.h"
 #include "core/save_writer.h"
 #include "core/story_record.h"
+#include "platform/file_text_util.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -31,8 +31,7 @@ SaveSlots::~SaveSlots() {
 }
 
 QString SaveSlots::path(int slot) {
-    Engine* engine = Engine::instance();
-    const QString root = engine ? engine->config().user_root : QString();
+    const QString root = PlatformContext::user_root();
     if (root.isEmpty()) return {};
     return root + QStringLiteral("/saves/slot_") + QString::number(slot) + QLatin1String(GameState::SAVE_EXTENSION);
 }
@@ -82,7 +81,7 @@ bool SaveSlots::queue(int slot) {
 }
 
 void SaveSlots::save_notifications() {
-    if (!_gs.current_protagonist_id.isEmpty() && Engine::notification_manager() && _gs._collaborators.save_notifications) {
+    if (!_gs.current_protagonist_id.isEmpty() && _gs._collaborators.save_notifications) {
         _gs._collaborators.save_notifications(_gs.current_protagonist_id);
     }
 }
@@ -207,7 +206,7 @@ SaveSlots::LoadOutcome SaveSlots::load(int slot, bool at_start_up) {
     _gs.story_changed();
     _gs.current_protagonist_id = current;
     _gs.read_clock_from_record();
-    if (!current.isEmpty() && Engine::notification_manager() && _gs._collaborators.load_notifications) {
+    if (!current.isEmpty() && _gs._collaborators.load_notifications) {
         _gs._collaborators.load_notifications(current);
     }
     if (!current.isEmpty()) emit _gs.protagonist_changed(current);

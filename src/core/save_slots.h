@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/json_record.h"
+#include "platform/json_record.h"
 #include "core/save_writer.h"
 
 #include <QString>

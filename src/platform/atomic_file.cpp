@@ -4,6 +4,28 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// After the rename the folder's entry is synced too, so that a power cut cannot take back a
+// file reported as written.
+void sync_folder(const QString& folder) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+}  // namespace
+
 bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error, QFileDevice::FileError* code) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
@@ -24,5 +46,6 @@ bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* er
         return false;
     }
     if (!file.commit()) return fail();
+    sync_folder(info.absolutePath());
     return true;
 }

@@ -1,7 +1,7 @@
 #include "platform/sfx_player.h"
 
-#include "core/engine.h"
 #include "platform/audio_backend.h"
+#include "platform/platform_context.h"
 #include "platform/safe_path.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,7 @@ QString SfxPlayer::resolve(const QString& path) {
     QString relative = path.trimmed();
     if (relative.startsWith(QLatin1String("res://"))) relative = relative.mid(6);
     if (relative.isEmpty()) return {};
-    const QString root = Engine::instance() ? Engine::instance()->config().packaged_root : Engine::default_packaged_root();
+    const QString root = PlatformContext::current() ? PlatformContext::packaged_root() : PlatformContext::default_packaged_root();
     const QString file = SafePath::join(root, relative);
     if (file.isEmpty() || !QFileInfo(file).isFile()) return {};
     return file;
@@ -21,7 +21,7 @@ bool SfxPlayer::play(const QString& path, double volume_db) {
     if (!QCoreApplication::instance()) return false;
     const QString file = resolve(path);
     if (file.isEmpty()) return false;
-    AudioBackend* backend = Engine::audio_backend();
+    AudioBackend* backend = PlatformContext::audio_backend();
     return backend && backend->play_sfx(file, volume_db);
 }
 

@@ -1,10 +1,10 @@
 #include "shell/home_screen.h"
 
 #include "core/content_loader.h"
-#include "core/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
-#include "core/notification_manager.h"
+#include "engine/engine.h"
+#include "engine/notification_manager.h"
 #include "platform/clock.h"
 #include "platform/user_preferences.h"
 #include "platform/widgets/color_rect.h"

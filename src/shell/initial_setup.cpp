@@ -1,10 +1,10 @@
 #include "shell/initial_setup.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "platform/user_preferences.h"
 #include "platform/widgets/transform_effect.h"
-#include "ui/phone_theme_util.h"
 #include "shell/shell_support.h"
+#include "ui/phone_theme_util.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "content/asset_content.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
-#include "core/notification_manager.h"
+#include "engine/engine.h"
+#include "engine/notification_manager.h"
 #include "platform/clock.h"
 #include "platform/widgets/color_rect.h"
 #include "platform/widgets/deferred_free.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "content/json_record.h"
-#include "core/update_checker.h"
+#include "engine/update_checker.h"
+#include "platform/json_record.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,10 +4,10 @@
 
 #include "shell/phone_shell.h"
 
-#include "core/engine.h"
-#include "core/messaging_focus.h"
-#include "core/notification_manager.h"
-#include "core/vn_manager.h"
+#include "engine/engine.h"
+#include "engine/messaging_focus.h"
+#include "engine/notification_manager.h"
+#include "engine/vn_manager.h"
 #include "platform/clock.h"
 #include "shell/shell_layer.h"
 #include "ui/push_banner.h"

@@ -1,6 +1,6 @@
 #include "shell/phone_shell_services.h"
 
-#include "core/messaging_focus.h"
+#include "engine/messaging_focus.h"
 #include "shell/phone_shell.h"
 
 QString PhoneShellServices::current_app_id() const { return _shell ? _shell->current_app_id() : QString(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/shell_services.h"
+#include "engine/shell_services.h"
 
 class PhoneShell;
 

@@ -2,10 +2,10 @@
 
 #include "content/dialogue_content.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
-#include "core/notification_manager.h"
+#include "engine/engine.h"
+#include "engine/notification_manager.h"
 #include "platform/user_preferences.h"
 #include "ui/app_safe_area_util.h"
 #include "ui/media_inspector.h"

@@ -1,6 +1,6 @@
 #include "shell/shell_tween.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "platform/clock.h"
 
 #include <algorithm>

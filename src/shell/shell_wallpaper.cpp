@@ -2,8 +2,8 @@
 
 #include "content/asset_content.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/color_rect.h"
 #include "ui/cover_picture.h"

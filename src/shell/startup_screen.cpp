@@ -1,6 +1,6 @@
 #include "shell/startup_screen.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "platform/widgets/color_rect.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/picture_box.h"

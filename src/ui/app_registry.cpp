@@ -1,8 +1,8 @@
 #include "ui/app_registry.h"
 
 #include "core/content_loader.h"
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "platform/safe_path.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "ui/audio_inspector.h"
 
 #include "content/asset_content.h"
-#include "core/engine.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "platform/widgets/deferred_free.h"
 #include "ui/inline_audio_player.h"
 #include "ui/media_inspector.h"

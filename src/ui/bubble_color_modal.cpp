@@ -1,8 +1,8 @@
 #include "ui/bubble_color_modal.h"
 
-#include "core/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/anchors.h"
 #include "platform/widgets/deferred_free.h"

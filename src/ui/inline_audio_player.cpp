@@ -2,7 +2,7 @@
 
 #include "content/asset_content.h"
 #include "content/audio_playback.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "ui/overlay_frame.h"
 #include "ui/ui_text_scale.h"
 

@@ -1,7 +1,7 @@
 #include "ui/mail_theme.h"
 
 #include "core/content_loader.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "platform/safe_path.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/ui_asset_cache.h"

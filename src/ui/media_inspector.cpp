@@ -2,9 +2,9 @@
 
 #include "content/asset_content.h"
 #include "content/gallery_content.h"
-#include "core/engine.h"
-#include "core/engine_attachment.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
+#include "platform/platform_context.h"
 #include "ui/audio_inspector.h"
 #include "ui/overlay_frame.h"
 #include "ui/phone_theme_util.h"
@@ -52,7 +52,7 @@ protected:
     }
 };
 
-InspectorSlot* inspector_slot() { return engine_attachment<InspectorSlot>("MediaInspectorSlot"); }
+InspectorSlot* inspector_slot() { return PlatformContext::attachment<InspectorSlot>("MediaInspectorSlot"); }
 
 qint64 now_ms() {
     Clock* clock = Engine::clock();

@@ -1,8 +1,8 @@
 #include "ui/media_placeholder_util.h"
 
 #include "content/asset_content.h"
-#include "core/engine.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/picture_box.h"
 #include "platform/widgets/style_sheet.h"

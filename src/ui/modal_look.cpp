@@ -1,7 +1,7 @@
 #include "ui/modal_look.h"
 
-#include "core/engine.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/phone_theme_util.h"

@@ -1,8 +1,8 @@
 #include "ui/motion_prefs.h"
 
-#include "content/json_record.h"
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
+#include "platform/json_record.h"
 
 namespace {
 

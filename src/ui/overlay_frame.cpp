@@ -1,7 +1,7 @@
 #include "ui/overlay_frame.h"
 
-#include "core/engine.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 
 #include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"

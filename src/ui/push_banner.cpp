@@ -2,8 +2,8 @@
 
 #include "content/asset_content.h"
 #include "core/content_loader.h"
-#include "core/engine.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "platform/clock.h"
 #include "platform/color_util.h"
 #include "platform/sfx_player.h"

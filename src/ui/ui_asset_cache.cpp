@@ -1,7 +1,7 @@
 #include "ui/ui_asset_cache.h"
 
 #include "core/content_loader.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>

@@ -1,8 +1,8 @@
 #include "ui/ui_icons_util.h"
 
 #include "core/content_loader.h"
-#include "core/engine.h"
-#include "core/sound_manager.h"
+#include "engine/engine.h"
+#include "engine/sound_manager.h"
 #include "platform/color_util.h"
 #include "platform/safe_path.h"
 #include "platform/widgets/color_rect.h"

@@ -1,6 +1,6 @@
 #include "ui/ui_text_scale.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "platform/user_preferences.h"
 
 #include <QFontInfo>

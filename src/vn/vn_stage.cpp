@@ -1,7 +1,7 @@
 #include "vn/vn_stage.h"
 
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "ui/ui_text_scale.h"
 #include "vn/vn_line_view.h"
 #include "vn/vn_picture_view.h"
@@ -170,6 +170,14 @@ void VNStage::build_controls() {
     _line_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     text_layout->addWidget(_name_plate);
     text_layout->addWidget(_line_label, 1);
+
+    // Every control says whether it shows. The host may show the stage while it is still
+    // being built (an overlay layer shows itself as soon as a child arrives), and a control
+    // added to a shown parent stays hidden until it is shown itself: left implicit, the tap
+    // catcher and the sprite layer would never show, and clicks would fall on the backdrop.
+    _sprite_layer->show();
+    _tap_catcher->show();
+    _text_box->show();
 
     // Large text scales the controls built here; option buttons made later keep their sizes.
     UiTextScale::apply_to(this);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "content/json_record.h"
 #include "content/vn_content.h"
+#include "platform/json_record.h"
 
 #include <QColor>
 #include <QPointer>

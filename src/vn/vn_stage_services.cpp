@@ -2,8 +2,8 @@
 
 #include "content/asset_content.h"
 #include "core/dialogue_manager.h"
-#include "core/engine.h"
-#include "core/sound_manager.h"
+#include "engine/engine.h"
+#include "engine/sound_manager.h"
 #include "platform/sfx_player.h"
 
 #include <QDir>

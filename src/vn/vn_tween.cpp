@@ -1,6 +1,6 @@
 #include "vn/vn_tween.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "vn/vn_widget_stage_host.h"
 
-#include "core/engine.h"
-#include "core/vn_manager.h"
+#include "engine/engine.h"
+#include "engine/vn_manager.h"
 #include "vn/vn_stage.h"
 
 #include <QApplication>

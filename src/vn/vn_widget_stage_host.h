@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/vn_stage_host.h"
+#include "engine/vn_stage_host.h"
 
 class QWidget;
 

@@ -1,5 +1,5 @@
 #include "content/age_gate_manager.h"
-#include "content/json_record.h"
+#include "platform/json_record.h"
 #include "support/log_capture.h"
 #include "support/test_roots.h"
 

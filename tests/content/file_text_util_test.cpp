@@ -1,4 +1,4 @@
-#include "content/file_text_util.h"
+#include "platform/file_text_util.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 

@@ -1,7 +1,7 @@
 #include "content/gallery_content.h"
 
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "support/test_roots.h"
 
 #include <gtest/gtest.h>

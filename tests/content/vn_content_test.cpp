@@ -1,7 +1,7 @@
 #include "content/vn_content.h"
 
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/test_roots.h"

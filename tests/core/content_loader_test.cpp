@@ -1,8 +1,8 @@
 #include "core/content_loader.h"
 
-#include "core/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/test_roots.h"

@@ -5,9 +5,9 @@
 
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
-#include "core/engine.h"
 #include "core/game_state.h"
-#include "core/messaging_focus.h"
+#include "engine/engine.h"
+#include "engine/messaging_focus.h"
 #include "platform/project_settings.h"
 #include "support/log_capture.h"
 #include "support/test_roots.h"

@@ -1,6 +1,6 @@
-#include "core/engine.h"
 #include "core/content_loader.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "support/test_roots.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "core/messaging_focus.h"
 #include "dialogue_test_support.h"
+#include "engine/messaging_focus.h"
 #include "platform/group_registry.h"
 
 namespace {

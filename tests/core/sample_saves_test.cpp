@@ -2,10 +2,10 @@
 // and then rewound and jumped through on the packaged sample data.
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
-#include "core/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
-#include "core/messaging_focus.h"
+#include "engine/engine.h"
+#include "engine/messaging_focus.h"
 #include "support/log_capture.h"
 #include "support/recording_audio_backend.h"
 #include "support/test_roots.h"

@@ -1,9 +1,9 @@
 // Keeps the sample story under data/ loadable and consistent in both languages.
 #include "core/content_loader.h"
 
-#include "content/file_text_util.h"
-#include "core/engine.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
+#include "platform/file_text_util.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/test_roots.h"

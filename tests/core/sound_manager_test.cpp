@@ -1,6 +1,6 @@
 #include "content/asset_content.h"
-#include "core/shell_services.h"
-#include "core/sound_manager.h"
+#include "engine/shell_services.h"
+#include "engine/sound_manager.h"
 #include "support/log_capture.h"
 #include "support/recording_audio_backend.h"
 #include "support/test_roots.h"

@@ -1,5 +1,5 @@
 #include "core/game_state.h"
-#include "core/update_checker.h"
+#include "engine/update_checker.h"
 #include "platform/group_registry.h"
 #include "support/test_roots.h"
 

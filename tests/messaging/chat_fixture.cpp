@@ -1,7 +1,7 @@
 #include "chat_fixture.h"
 
-#include "core/messaging_focus.h"
-#include "core/vn_manager.h"
+#include "engine/messaging_focus.h"
+#include "engine/vn_manager.h"
 #include "platform/project_settings.h"
 #include "platform/widgets/gesture_filter.h"
 

@@ -4,9 +4,9 @@
 #include "apps/messaging/conversation_list.h"
 #include "apps/messaging/messaging_app.h"
 #include "core/content_loader.h"
-#include "core/messaging_focus.h"
-#include "core/notification_manager.h"
-#include "core/story_manager.h"
+#include "engine/messaging_focus.h"
+#include "engine/notification_manager.h"
+#include "engine/story_manager.h"
 #include "platform/group_registry.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "lockhome_support.h"
 
-#include "core/messaging_focus.h"
+#include "engine/messaging_focus.h"
+#include "engine/vn_manager.h"
 #include "fake_app.h"
 #include "ui/push_banner.h"
-#include "core/vn_manager.h"
 #include "vn/vn_widget_stage_host.h"
 
 #include <gtest/gtest.h>

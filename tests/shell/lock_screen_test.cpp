@@ -1,12 +1,12 @@
 #include "lockhome_support.h"
 
-#include "core/update_checker.h"
+#include "engine/update_checker.h"
+#include "platform/widgets/color_rect.h"
+#include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "ui/cover_picture.h"
 #include "ui/external_links.h"
 #include "ui/phone_theme_util.h"
-#include "platform/widgets/style_sheet.h"
-#include "platform/widgets/color_rect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "lockhome_support.h"
 #include "screenshot_support.h"
 
-#include "core/update_checker.h"
+#include "engine/update_checker.h"
 #include "ui/push_banner.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "shell_harness.h"
 
-#include "core/notification_manager.h"
+#include "engine/notification_manager.h"
 #include "shell/home_screen.h"
 #include "shell/lock_screen.h"
 

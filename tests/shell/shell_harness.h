@@ -2,11 +2,11 @@
 
 #include "support/test_roots.h"
 
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "platform/clock.h"
-#include "platform/widgets/manual_animation_driver.h"
 #include "platform/user_preferences.h"
+#include "platform/widgets/manual_animation_driver.h"
 #include "shell/phone_shell.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "shell_harness.h"
 
 #include "core/dialogue_manager.h"
-#include "core/messaging_focus.h"
-#include "core/notification_manager.h"
-#include "core/shell_services.h"
+#include "engine/messaging_focus.h"
+#include "engine/notification_manager.h"
+#include "engine/shell_services.h"
+#include "engine/vn_manager.h"
 #include "fake_app.h"
 #include "platform/group_registry.h"
-#include "core/vn_manager.h"
 #include "ui/media_inspector.h"
 #include "vn/vn_widget_stage_host.h"
 

@@ -1,6 +1,6 @@
 #include "lockhome_support.h"
 
-#include "core/story_manager.h"
+#include "engine/story_manager.h"
 #include "fake_app.h"
 #include "ui/push_banner.h"
 

@@ -3,8 +3,8 @@
 // Widget tests: a fresh engine on a manual clock over temporary roots, Qt animations driven
 // by that clock, and a current protagonist so story variables can be written.
 
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "platform/widgets/manual_animation_driver.h"
 #include "support/test_roots.h"
 

@@ -2,8 +2,8 @@
 // look at them: set UI_GALLERY_DIR to keep the picture (it goes to a temporary folder
 // otherwise).
 
-#include "content/json_record.h"
 #include "platform/color_util.h"
+#include "platform/json_record.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "support/ui_env.h"

@@ -1,8 +1,8 @@
 // Offscreen pictures of the overlays over the sample story's media, written for review to
 // build/screenshots/.
 #include "content/asset_content.h"
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "support/recording_audio_backend.h"
 #include "ui/audio_inspector.h"
 #include "ui/inline_audio_player.h"

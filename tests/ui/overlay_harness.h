@@ -1,7 +1,7 @@
 #pragma once
 
-#include "content/json_record.h"
-#include "core/engine.h"
+#include "engine/engine.h"
+#include "platform/json_record.h"
 #include "support/recording_audio_backend.h"
 #include "support/test_roots.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "content/vn_content.h"
-#include "core/engine.h"
 #include "core/game_state.h"
-#include "core/vn_manager.h"
+#include "engine/engine.h"
+#include "engine/vn_manager.h"
 #include "support/log_capture.h"
 #include "support/qt_print.h"
 #include "support/test_roots.h"

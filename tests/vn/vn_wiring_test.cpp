@@ -1,7 +1,7 @@
 #include "vn_fixture.h"
 
 #include "core/dialogue_manager.h"
-#include "core/sound_manager.h"
+#include "engine/sound_manager.h"
 #include "support/recording_audio_backend.h"
 
 #include <QPushButton>

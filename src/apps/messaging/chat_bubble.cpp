@@ -2,8 +2,8 @@
 
 #include "apps/messaging/round_avatar.h"
 #include "content/asset_content.h"
-#include "core/engine.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"

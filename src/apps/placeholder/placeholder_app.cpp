@@ -1,7 +1,7 @@
 #include "apps/placeholder/placeholder_app.h"
 
+#include "core/i18n.h"
 #include "platform/widgets/style_sheet.h"
-#include "shell/shell_support.h"
 #include "ui/app_safe_area_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"
@@ -67,7 +67,7 @@ PlaceholderApp::PlaceholderApp(QWidget* parent) : AppScreen(parent) {
     _centre->setTextFormat(Qt::PlainText);
     _centre->setAlignment(Qt::AlignCenter);
     _centre->setWordWrap(true);
-    _centre->setText(ShellSupport::tr_text(QStringLiteral("app.in_development"), QStringLiteral("App en desarrollo")));
+    _centre->setText(I18n::translate(QStringLiteral("app.in_development"), QStringLiteral("App en desarrollo")));
     set_text_look(_centre, Theme::COLOR_TEXT_SECONDARY, 15);
     column->addWidget(_centre, 1);
 

@@ -1,6 +1,6 @@
 #include "platform/widgets/gesture_filter.h"
 
-#include "core/engine.h"
+#include "platform/platform_context.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -114,7 +114,7 @@ void GestureFilter::begin(QWidget* target, QWidget* receiver, const QPointF& glo
                           : QPoint();
     const quint64 generation = ++_generation;
     if (_options.long_press_ms > 0) {
-        if (Clock* clock = Engine::clock()) {
+        if (Clock* clock = PlatformContext::clock()) {
             clock->after(_options.long_press_ms, this, [this, generation] { fire_long_press(generation); });
         } else {
             QTimer::singleShot(_options.long_press_ms, this, [this, generation] { fire_long_press(generation); });

@@ -1,7 +1,7 @@
-#include "core/update_checker.h"
+#include "engine/update_checker.h"
 
-#include "core/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "platform/clock.h"
 #include "platform/group_registry.h"
 #include "platform/project_settings.h"

@@ -1,17 +1,17 @@
-#include "core/notification_manager.h"
+#include "engine/notification_manager.h"
 
-#include "content/file_text_util.h"
 #include "content/spy_content.h"
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
-#include "core/engine.h"
 #include "core/game_state.h"
 #include "core/game_time.h"
 #include "core/i18n.h"
-#include "core/messaging_focus.h"
-#include "core/sound_manager.h"
 #include "core/story_rules.h"
+#include "engine/engine.h"
+#include "engine/messaging_focus.h"
+#include "engine/sound_manager.h"
 #include "platform/atomic_file.h"
+#include "platform/file_text_util.h"
 #include "platform/safe_path.h"
 
 #include <QFileInfo>

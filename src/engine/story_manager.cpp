@@ -1,14 +1,14 @@
-#include "core/story_manager.h"
+#include "engine/story_manager.h"
 
 #include "content/asset_content.h"
 #include "content/dialogue_content.h"
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
-#include "core/engine.h"
 #include "core/game_state.h"
 #include "core/game_time.h"
-#include "core/messaging_focus.h"
-#include "core/notification_manager.h"
+#include "engine/engine.h"
+#include "engine/messaging_focus.h"
+#include "engine/notification_manager.h"
 
 #include <algorithm>
 

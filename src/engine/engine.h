@@ -1,8 +1,6 @@
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/project_settings.h"
-#include "platform/runtime_device_mode.h"
+#include "core/story_context.h"
 
 #include <memory>
 
@@ -19,8 +17,6 @@ class I18n;
 class SoundManager;
 class VNManager;
 class UpdateChecker;
-class UserPreferences;
-class AudioBackend;
 class ShellServices;
 
 struct EngineConfig {
@@ -34,10 +30,12 @@ struct EngineConfig {
     bool load_autosave = true;
 };
 
-// Owns the story engine's singletons, creates them in the start-up order and starts them.
-// Every part of the game reaches them through the accessors below; a part that needs one
-// asks at the moment of use and skips its step when it is absent.
-class Engine : public QObject {
+// The composition root: owns the story engine's singletons, creates them in the start-up
+// order, wires the steps they run for each other and starts them. Every part of the game
+// reaches them through the accessors below (those of the platform and the story are
+// inherited); a part that needs one asks at the moment of use and skips its step when it is
+// absent.
+class Engine : public StoryContext {
     Q_OBJECT
 public:
     explicit Engine(EngineConfig config, QObject* parent = nullptr);
@@ -51,30 +49,13 @@ public:
 
     // The current engine, or null when none exists.
     static Engine* instance();
-    static Clock* clock();
-    static ProjectSettings* project_settings();
-    static RuntimeDeviceMode* device_mode();
-    static UserPreferences* user_preferences();
-    static ContentLoader* content_loader();
     static NotificationManager* notification_manager();
-    static DialogueManager* dialogue_manager();
     static StoryManager* story_manager();
-    static GameState* game_state();
-    static I18n* i18n();
     static SoundManager* sound_manager();
     static VNManager* vn_manager();
     static UpdateChecker* update_checker();
 
-    // The default roots: the repository's own data/ and assets/ next to the sources (or the
-    // program's folder), and the platform's per-user data folder.
-    static QString default_packaged_root();
-    static QString default_user_root();
-
     // ---- seams filled from outside the engine ----
-    // The audio output: a Qt Multimedia backend made on first use unless one was set
-    // (tests set a recording one). Null when there is no engine.
-    static AudioBackend* audio_backend();
-    void set_audio_backend(std::unique_ptr<AudioBackend> backend);
     // What the phone shell tells the engine; null while no shell is registered or after the
     // owner object is gone. The shell registers itself with itself as owner and clears the
     // registration (nullptr) when it is torn down.
@@ -82,24 +63,16 @@ public:
     void set_shell_services(ShellServices* services, QObject* owner);
 
 private:
+    void connect_content_helpers();
     void connect_singletons();
 
     EngineConfig _config;
-    Clock* _clock = nullptr;
-    ProjectSettings _settings;
-    RuntimeDeviceMode _device_mode;
-    std::unique_ptr<UserPreferences> _preferences;
-    ContentLoader* _content_loader = nullptr;
     NotificationManager* _notification_manager = nullptr;
-    DialogueManager* _dialogue_manager = nullptr;
     StoryManager* _story_manager = nullptr;
-    GameState* _game_state = nullptr;
-    I18n* _i18n = nullptr;
     SoundManager* _sound_manager = nullptr;
     VNManager* _vn_manager = nullptr;
     UpdateChecker* _update_checker = nullptr;
 
-    std::unique_ptr<AudioBackend> _audio_backend;
     ShellServices* _shell_services = nullptr;
     QPointer<QObject> _shell_owner;
 };

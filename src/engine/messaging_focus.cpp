@@ -1,7 +1,7 @@
-#include "core/messaging_focus.h"
+#include "engine/messaging_focus.h"
 
 #include "core/dialogue_manager.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "platform/group_registry.h"
 
 #include <QMetaObject>

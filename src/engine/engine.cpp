@@ -1,44 +1,24 @@
-#include "core/engine.h"
+#include "engine/engine.h"
 
+#include "content/dialogue_content.h"
+#include "content/spy_content.h"
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
-#include "core/notification_manager.h"
-#include "core/sound_manager.h"
-#include "core/story_manager.h"
-#include "core/update_checker.h"
-#include "core/vn_manager.h"
-#include "platform/qt_audio_backend.h"
-#include "platform/user_preferences.h"
+#include "engine/messaging_focus.h"
+#include "engine/notification_manager.h"
+#include "engine/sound_manager.h"
+#include "engine/story_manager.h"
+#include "engine/update_checker.h"
+#include "engine/vn_manager.h"
 
-#include <QCoreApplication>
-
-#include <algorithm>
-#include <vector>
-
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-
-namespace {
-// Live engines in creation order; the newest is the current one.
-std::vector<Engine*>& live_engines() {
-    static std::vector<Engine*> engines;
-    return engines;
-}
-Engine* g_current = nullptr;
-}
-
-Engine::Engine(EngineConfig config, QObject* parent) : QObject(parent), _config(std::move(config)) {
-    if (_config.packaged_root.isEmpty()) _config.packaged_root = default_packaged_root();
-    if (_config.user_root.isEmpty()) _config.user_root = default_user_root();
-    live_engines().push_back(this);
-    g_current = this;
-
-    _clock = new Clock(_config.clock_mode, this);
-    _settings.load_ini(_config.packaged_root + QStringLiteral("/project.ini"));
-    _preferences = std::make_unique<UserPreferences>(_config.user_root, &_device_mode);
+Engine::Engine(EngineConfig config, QObject* parent)
+    : StoryContext(config.packaged_root, config.user_root, config.clock_mode, config.load_autosave, parent),
+      _config(std::move(config)) {
+    _level = Level::Engine;
+    _config.packaged_root = _packaged_root;
+    _config.user_root = _user_root;
 
     // Every singleton exists before any of them starts.
     _content_loader = new ContentLoader(_config.packaged_root, _config.user_root, this);
@@ -50,6 +30,7 @@ Engine::Engine(EngineConfig config, QObject* parent) : QObject(parent), _config(
     _sound_manager = new SoundManager(this);
     _vn_manager = new VNManager(this);
     _update_checker = new UpdateChecker(this);
+    connect_content_helpers();
 }
 
 Engine::~Engine() {
@@ -73,9 +54,7 @@ Engine::~Engine() {
     delete _content_loader;
     _content_loader = nullptr;
     _shell_services = nullptr;
-    auto& engines = live_engines();
-    engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
-    g_current = engines.empty() ? nullptr : engines.back();
+    _level = Level::Story;
 }
 
 void Engine::start() {
@@ -89,6 +68,17 @@ void Engine::start() {
     _sound_manager->start();
     _vn_manager->start();
     _update_checker->start();
+}
+
+// The stateless content helpers and the chat focus that the story layer asks, plugged in as
+// soon as the singletons exist (tests may replace them before starting).
+void Engine::connect_content_helpers() {
+    DialogueHooks& hooks = _dialogue_manager->hooks();
+    hooks.is_chat_visible = [](const QString& dialogue_id) { return DialogueContent::is_chat_visible(dialogue_id); };
+    hooks.is_viewing_dialogue = &MessagingFocus::is_viewing_dialogue;
+    hooks.spy_apply_location = &SpyContent::apply_location_from_node;
+    hooks.spy_mark_archived = &SpyContent::mark_archived;
+    _game_state->collaborators().starter_dialogue_ids = &DialogueContent::starter_ids_for_pov;
 }
 
 // The steps one singleton runs on behalf of another, plugged in before any of them starts
@@ -131,46 +121,39 @@ void Engine::connect_singletons() {
     };
 }
 
-Engine* Engine::instance() { return g_current; }
-Clock* Engine::clock() { return g_current ? g_current->_clock : nullptr; }
-ProjectSettings* Engine::project_settings() { return g_current ? &g_current->_settings : nullptr; }
-RuntimeDeviceMode* Engine::device_mode() { return g_current ? &g_current->_device_mode : nullptr; }
-UserPreferences* Engine::user_preferences() { return g_current ? g_current->_preferences.get() : nullptr; }
-ContentLoader* Engine::content_loader() { return g_current ? g_current->_content_loader : nullptr; }
-NotificationManager* Engine::notification_manager() { return g_current ? g_current->_notification_manager : nullptr; }
-DialogueManager* Engine::dialogue_manager() { return g_current ? g_current->_dialogue_manager : nullptr; }
-StoryManager* Engine::story_manager() { return g_current ? g_current->_story_manager : nullptr; }
-GameState* Engine::game_state() { return g_current ? g_current->_game_state : nullptr; }
-I18n* Engine::i18n() { return g_current ? g_current->_i18n : nullptr; }
-SoundManager* Engine::sound_manager() { return g_current ? g_current->_sound_manager : nullptr; }
-VNManager* Engine::vn_manager() { return g_current ? g_current->_vn_manager : nullptr; }
-UpdateChecker* Engine::update_checker() { return g_current ? g_current->_update_checker : nullptr; }
+Engine* Engine::instance() { return static_cast<Engine*>(current_at(Level::Engine)); }
 
-QString Engine::default_packaged_root() {
-    const QString source = QStringLiteral(PHONE_STORY_SOURCE_ROOT);
-    if (QFileInfo::exists(source + QStringLiteral("/data"))) return source;
-    return QCoreApplication::applicationDirPath();
+NotificationManager* Engine::notification_manager() {
+    Engine* e = instance();
+    return e ? e->_notification_manager : nullptr;
 }
 
-QString Engine::default_user_root() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.phone-story");
-    return dir;
+StoryManager* Engine::story_manager() {
+    Engine* e = instance();
+    return e ? e->_story_manager : nullptr;
+}
+
+SoundManager* Engine::sound_manager() {
+    Engine* e = instance();
+    return e ? e->_sound_manager : nullptr;
+}
+
+VNManager* Engine::vn_manager() {
+    Engine* e = instance();
+    return e ? e->_vn_manager : nullptr;
+}
+
+UpdateChecker* Engine::update_checker() {
+    Engine* e = instance();
+    return e ? e->_update_checker : nullptr;
 }
 
 // ---------------------------------------------------------------- seams
 
-AudioBackend* Engine::audio_backend() {
-    if (!g_current) return nullptr;
-    if (!g_current->_audio_backend) g_current->_audio_backend = std::make_unique<QtAudioBackend>();
-    return g_current->_audio_backend.get();
-}
-
-void Engine::set_audio_backend(std::unique_ptr<AudioBackend> backend) { _audio_backend = std::move(backend); }
-
 ShellServices* Engine::shell_services() {
-    if (!g_current || !g_current->_shell_services || g_current->_shell_owner.isNull()) return nullptr;
-    return g_current->_shell_services;
+    Engine* e = instance();
+    if (!e || !e->_shell_services || e->_shell_owner.isNull()) return nullptr;
+    return e->_shell_services;
 }
 
 void Engine::set_shell_services(ShellServices* services, QObject* owner) {

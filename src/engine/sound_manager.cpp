@@ -1,8 +1,8 @@
-#include "core/sound_manager.h"
+#include "engine/sound_manager.h"
 
 #include "content/asset_content.h"
-#include "core/engine.h"
-#include "core/shell_services.h"
+#include "engine/engine.h"
+#include "engine/shell_services.h"
 #include "platform/audio_backend.h"
 #include "platform/sfx_player.h"
 

@@ -1,7 +1,7 @@
-#include "core/vn_manager.h"
+#include "engine/vn_manager.h"
 
 #include "content/vn_content.h"
-#include "core/vn_stage_host.h"
+#include "engine/vn_stage_host.h"
 
 VNManager::VNManager(QObject* parent) : QObject(parent) {}
 

@@ -1,4 +1,4 @@
-#include "content/json_record.h"
+#include "platform/json_record.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/json_record.h"
+#include "platform/json_record.h"
 
 #include <QObject>
 #include <QPointer>
