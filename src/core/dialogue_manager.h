@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // One entry of the running flow's in-memory node history (never saved).
@@ -19,6 +20,8 @@ struct NodeHistoryEntry {
     QString game_time;
     int narrative_day = 0;
 };
+
+class DialogueNodes;
 
 // Plays one dialogue graph at a time: node types, timed delivery, typing, background pacing,
 // conditions, effects, resume and rewind.
@@ -125,6 +128,7 @@ signals:
     void effect_unhandled(const QString& event, const QString& target, const json::object& effect);
 
 private:
+    friend class DialogueNodes;
     enum class Kind { Message, Group, Choice, Condition, Action, Status, Narration, MissedCall, Vn, Pause, Portal };
 
     // A node handler in progress: the coroutine frame of one node, resumed after each wait.
@@ -166,32 +170,12 @@ private:
     // Past the frame budget: the drive goes on at the next frame; true when it yielded.
     bool _yield_if_over_budget(const Next& step, const Task& task);
     bool _is_cycle(const QString& runtime_id, const QString& node_id);
-    Next _handle(Task& task);
-    Next _handle_message(Task& task);
-    Next _handle_group(Task& task);
-    Next _handle_choice(Task& task);
-    Next _handle_condition(Task& task);
-    Next _handle_action(Task& task);
-    Next _handle_status(Task& task);
-    Next _handle_narration(Task& task);
-    Next _handle_missed_call(Task& task);
-    Next _handle_vn(Task& task);
-    Next _handle_pause(Task& task);
-    Next _handle_portal(Task& task);
-
     // The next node, or the end of the graph (session marked ended).
     Next _go_next(const json::object& node, const QString& field = QStringLiteral("next"));
     // Next node, else the chained dialogue, else the end.
     Next _go_next_or_chain(const json::object& node);
-    // The node's effects, then _go_next_or_chain unless they moved the flow on.
-    Next _effects_then_next_or_chain(Task& task);
-    // Narration and missed calls: the node's delay (else the default), the event, then
-    // _effects_then_next_or_chain; a live resume skips the delay and the event.
-    using NodeShown = void (DialogueManager::*)(const QString&, const QString&, const json::object&);
-    Next _show_after_delay(Task& task, double default_delay_s, NodeShown shown);
     // Enter next when the node has one, else end (marked or resumable).
     Next _next_or_end(const json::object& node, bool mark_ended);
-    Next _choose_option(const json::object& option, const QString& node_id, quint64 generation);
 
     // Installs a dialogue file for start_dialogue/start_dialogue_at; false when refused.
     bool _prepare_start(const QString& dialogue_id, const QString& start_node, bool force_restart, QString* entry);
@@ -229,6 +213,7 @@ private:
     void _step_back_to(int history_index);
 
     DialogueHooks _hooks;
+    std::unique_ptr<DialogueNodes> _nodes;
 
     json::object _active_dialogue;
     QString _active_dialogue_id;
