@@ -5,7 +5,6 @@
 #include "core/game_state.h"
 #include "core/spy_storage_id.h"
 #include "core/story_context.h"
-#include "core/story_record.h"
 #include "core/story_rules.h"
 #include "platform/clock.h"
 #include "platform/project_settings.h"
@@ -95,15 +94,15 @@ void DialogueManager::_clear_history() {
     _skip_next_history = false;
 }
 
-void DialogueManager::_install(const json::object& data, const QString& runtime_id) {
-    _active_dialogue = data;
+void DialogueManager::_install(json::object data, const QString& runtime_id) {
+    _active_dialogue = std::move(data);
     _active_dialogue_id = runtime_id;
     _active_node_id.clear();
     _presented.reset();
 }
 
-bool DialogueManager::_begin_flow(const json::object& data, const QString& runtime_id, bool clear_history) {
-    _install(data, runtime_id);
+bool DialogueManager::_begin_flow(json::object data, const QString& runtime_id, bool clear_history) {
+    _install(std::move(data), runtime_id);
     if (clear_history) _clear_history();
     _bump_generation();
     const quint64 gen = _generation;
@@ -119,7 +118,7 @@ const json::object* DialogueManager::_node(const QString& node_id) const {
 bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& start_node, bool force_restart,
                                      QString* entry) {
     ContentLoader* cl = StoryContext::content_loader();
-    const json::object data = cl ? cl->load_dialogue(dialogue_id) : json::object();
+    json::object data = cl ? cl->load_dialogue(dialogue_id) : json::object();
     if (data.empty()) {
         qWarning("DialogueManager: dialogue not found: %s", qUtf8Printable(dialogue_id));
         return false;
@@ -143,7 +142,7 @@ bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& 
     _reset_position();
     _bg_messages_shown = 0;
     _bg_paused = false;
-    if (!_begin_flow(data, dialogue_id, true)) return false;
+    if (!_begin_flow(std::move(data), dialogue_id, true)) return false;
     *entry = first;
     return true;
 }
@@ -411,7 +410,7 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
         return false;
     }
     // A copy: listeners of the events below may replace the running file.
-    const json::object node = *found;
+    json::object node = *found;
     const QString id = _active_dialogue_id;
     const quint64 gen = _generation;
 
@@ -438,10 +437,10 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
                 options.push_back(o);
             }
         }
-        json::object variables;
+        SharedMap<json::value> variables;
         if (gs) {
             gs->save_checkpoint(id, node_id, options);
-            variables = StoryRecord::map_to_json(gs->variables_snapshot());
+            variables = gs->variables_snapshot();
         }
         emit checkpoint_reached(id, node_id, variables, texts.join(QChar(u'|')));
         if (gen != _generation) return false;
@@ -469,7 +468,7 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
     task.generation = gen;
     task.kind = *kind;
     task.node_id = node_id;
-    task.node = node;
+    task.node = std::move(node);
     return true;
 }
 

@@ -118,7 +118,8 @@ signals:
     void vn_requested(const QString& dialogue_id, const QString& node_id, const json::object& node_data);
     void condition_branch(const QString& dialogue_id, const QString& branch);
     void status_update(const QString& dialogue_id, const QString& node_id, const json::object& status_data);
-    void checkpoint_reached(const QString& dialogue_id, const QString& node_id, const json::object& variables,
+    // variables: every story variable at the checkpoint, as a snapshot the state shares.
+    void checkpoint_reached(const QString& dialogue_id, const QString& node_id, const SharedMap<json::value>& variables,
                             const QString& choice_text);
     void time_jumped(const QString& dialogue_id, int hours);
     void event_triggered(const QString& event, const QString& target);
@@ -179,10 +180,10 @@ private:
 
     // Installs a dialogue file for start_dialogue/start_dialogue_at; false when refused.
     bool _prepare_start(const QString& dialogue_id, const QString& start_node, bool force_restart, QString* entry);
-    void _install(const json::object& data, const QString& runtime_id);
+    void _install(json::object data, const QString& runtime_id);
     // Installs the file, moves the generation and emits dialogue_started; false when a
     // listener started or ended another flow meanwhile.
-    bool _begin_flow(const json::object& data, const QString& runtime_id, bool clear_history);
+    bool _begin_flow(json::object data, const QString& runtime_id, bool clear_history);
     void _bump_generation();
     void _clear_history();
     // Back to a plain (not spy) flow at the given group message, not frozen, skipping no emit.

@@ -308,7 +308,7 @@ void GameState::mark_node_completed(const QString& dialogue_id, const QString& n
 
     const qint64 seq = rec::integer(r.fields, PD::HISTORY_SEQ, 0) + 1;
     r.fields[PD::HISTORY_SEQ] = seq;
-    json::object entry;
+    json::object entry(4);
     entry["d"] = d;
     entry["n"] = n;
     entry["seq"] = seq;
@@ -374,7 +374,7 @@ QStringList GameState::get_completed_node_ids(const QString& dialogue_id) const 
 void GameState::set_dialogue_session(const QString& dialogue_id, const QString& node_id, bool ended, int group_index) {
     StoryRecord* r = current_record();
     if (!r || dialogue_id.isEmpty() || node_id.isEmpty()) return;
-    json::object session;
+    json::object session(3);
     session["node"] = rec::str(node_id);
     session["ended"] = ended;
     if (group_index >= 0) session["group_index"] = group_index;
@@ -453,8 +453,8 @@ void GameState::record_timeline_node(const QString& dialogue_id, const QString& 
     if (dialogue_id.isEmpty() || node_id.isEmpty()) return;
     StoryRecord* r = current_record();
     if (!r) return;
-    const json::value free_jump = get_variable(QStringLiteral("settings:timeline_free_jump"));
-    if (free_jump.is_bool() && free_jump.get_bool()) return;
+    const json::value* free_jump = r->variables.find("settings:timeline_free_jump");
+    if (free_jump && free_jump->is_bool() && free_jump->get_bool()) return;
     const qint64 rank = visited ? 2 : 1;
     r->persistent();
     NodeRanks& nodes = r->timeline_discovered.edit(rec::str(dialogue_id));
@@ -462,9 +462,8 @@ void GameState::record_timeline_node(const QString& dialogue_id, const QString& 
         nodes.other.reset();
         nodes.ranks.clear();
     }
-    const std::string n = rec::str(node_id);
-    const json::value* stored = nodes.ranks.find(n);
-    if (!stored || rec::to_integer(*stored, 0) < rank) nodes.ranks.set(n, rank);
+    json::value& stored = nodes.ranks.edit(rec::str(node_id));
+    if (rec::to_integer(stored, 0) < rank) stored = rank;
 }
 
 json::object GameState::get_timeline_discovered() const {
