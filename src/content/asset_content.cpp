@@ -78,7 +78,7 @@ QString AssetContent::resolve(const QString& ref) {
             const QString file = rec::text(entry->get_object(), "file");
             if (file.isEmpty()) continue;
             // The manifest names a file inside this layer's media folder, never outside it.
-            return SafePath::join(root + QChar(u'/') + QLatin1String(layer), file);
+            return SafePath::join_inside(root + QChar(u'/') + QLatin1String(layer), file);
         }
         return {};
     }
@@ -90,10 +90,11 @@ QString AssetContent::resolve(const QString& ref) {
     if (QDir::isAbsolutePath(path)) {
         if (path.contains(QChar(u'\\')) || path.contains(QChar(u'\0'))) return {};
         const QString cleaned = QDir::cleanPath(path);
-        return cleaned.startsWith(inside) ? cleaned : QString();
+        if (!cleaned.startsWith(inside)) return {};
+        return SafePath::join_inside(root, cleaned.mid(inside.size()));
     }
     if (!path.startsWith(QLatin1String(MEDIA_FOLDER) + QChar(u'/'))) return {};
-    const QString joined = SafePath::join(QDir::cleanPath(PlatformContext::packaged_root()), path);
+    const QString joined = SafePath::join_inside(QDir::cleanPath(PlatformContext::packaged_root()), path);
     return joined.startsWith(inside) ? joined : QString();
 }
 

@@ -11,6 +11,9 @@
 #include <QSet>
 #include <QtDebug>
 
+#include <algorithm>
+#include <limits>
+
 using PD = ProtagonistData;
 
 namespace {
@@ -187,11 +190,13 @@ json::object Checkpoints::rewind_to(int index) {
     int override_day = -1;
     if (target->taken) {
         time = rec::qs(std::string_view(target->game_time));
-        override_day = int(std::max<qint64>(0, target->narrative_day));
+        override_day = int(std::clamp<qint64>(target->narrative_day, 0, std::numeric_limits<int>::max()));
     } else {
         time = rec::raw_text(loaded, "game_time", _gs.current_game_time);
         const json::value* day = rec::find(loaded, "narrative_day");
-        override_day = (day && rec::is_number(*day)) ? int(std::max<qint64>(0, rec::to_integer(*day))) : -1;
+        override_day = (day && rec::is_number(*day))
+                           ? int(std::clamp<qint64>(rec::to_integer(*day), 0, std::numeric_limits<int>::max()))
+                           : -1;
     }
     _gs.set_game_time(time.isEmpty() ? _gs.current_game_time : time, false, override_day);
     r = _gs.current_record();

@@ -164,10 +164,20 @@ QString ContentLoader::clean_relative(const QString& relative) const {
 }
 
 QString ContentLoader::try_path(const QString& layer_relative) const {
+    // A file found through a link that leads out of its root is refused and the search goes on.
+    auto inside = [&](const QString& path, const QString& root, QString& canonical) {
+        if (canonical.isEmpty()) canonical = SafePath::canonical_root(root);
+        if (SafePath::stays_inside(canonical, path)) return true;
+        qWarning("ContentLoader: link out of the content folder refused: %s", qUtf8Printable(path));
+        return false;
+    };
     const QString user = SafePath::join(_user_root, layer_relative);
-    if (!user.isEmpty() && QFileInfo(user).isFile()) return user;
+    if (!user.isEmpty() && QFileInfo(user).isFile() && inside(user, _user_root, _canonical_user_root)) return user;
     const QString packaged = SafePath::join(_packaged_root, layer_relative);
-    if (!packaged.isEmpty() && QFileInfo(packaged).isFile()) return packaged;
+    if (!packaged.isEmpty() && QFileInfo(packaged).isFile() &&
+        inside(packaged, _packaged_root, _canonical_packaged_root)) {
+        return packaged;
+    }
     return {};
 }
 
@@ -209,8 +219,15 @@ std::optional<ContentLoader::Parsed> ContentLoader::parse_file(const QString& pa
     *size = size_t(bytes.size());
     std::string error;
     auto arena = arena_for(size_t(bytes.size()));
+    // Content nests at most CONTENT_MAX_DEPTH levels, so that the game's own files, which keep
+    // content values a few levels further down, always read back.
     json::value v = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error,
-                               json::storage_ptr(arena.get()));
+                               json::storage_ptr(arena.get()), rec::CONTENT_MAX_DEPTH);
+    if (error == rec::TOO_DEEP) {
+        qWarning("ContentLoader: %s nests values deeper than %d levels, refused", qUtf8Printable(path),
+                 int(rec::CONTENT_MAX_DEPTH));
+        return std::nullopt;
+    }
     if (!error.empty()) {
         qWarning("ContentLoader: parse error in %s: %s", qUtf8Printable(path), error.c_str());
         return std::nullopt;

@@ -154,6 +154,9 @@ private:
 
     QString _packaged_root;
     QString _user_root;
+    // The roots with their links followed, found on first use (a root may be made later).
+    mutable QString _canonical_packaged_root;
+    mutable QString _canonical_user_root;
     std::unordered_map<QString, Entry> _files;   // key: resolved path
     std::unordered_map<QString, Entry> _merged;  // key: resolved base path + "\n" + language
     double _accumulator = 0.0;

@@ -9,7 +9,8 @@
 // Where the dialogue runner reaches the content helpers and the story manager. Each entry
 // is the operation of another part that a node or an effect calls. The engine fills the
 // entries of the stateless content helpers and the chat focus when it creates the runner
-// (chat visibility, viewed chat, spy locations and archive) and plugs in the singletons
+// (chat visibility, viewed chat, spy locations and archive, social posts and profiles) and
+// plugs in the singletons
 // when it starts (unlock_dialogue). Tests may replace any entry. An entry left empty falls back as documented: the plain story-variable
 // write where the operation is only that, otherwise the runner emits
 // DialogueManager::effect_unhandled with the event and target so the call is not lost.

@@ -477,6 +477,11 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
 
 qint64 DialogueManager::_effective_ms(double seconds) const {
     if (skip_mode || !PlatformContext::clock()) return 0;
+    if (seconds > MAX_DELAY_SEC) {
+        qWarning("DialogueManager: delay of %g s clamped to %g s in %s", seconds, MAX_DELAY_SEC,
+                 qUtf8Printable(_active_dialogue_id));
+        seconds = MAX_DELAY_SEC;
+    }
     const double s = seconds * chat_speed_scale();
     if (!(s > 0.0)) return 0;
     return std::max<qint64>(1, qRound64(s * 1000.0));
@@ -629,6 +634,14 @@ void DialogueManager::resume_after_vn(const QString& next_node_id) {
 
 
 // ------------------------------------------------------------------ history and rewinds
+
+void DialogueManager::reload_active_texts() {
+    if (_active_dialogue_id.isEmpty() || _active_dialogue.empty()) return;
+    ContentLoader* cl = StoryContext::content_loader();
+    json::object fresh = cl ? cl->load_dialogue(_active_dialogue_id) : json::object();
+    if (rec::object(fresh, "nodes").empty()) return;
+    _active_dialogue = std::move(fresh);
+}
 
 void DialogueManager::_rewind_with(const json::object& checkpoint) {
     if (checkpoint.empty() || rec::text(checkpoint, "dialogue") != _active_dialogue_id || _active_dialogue_id.isEmpty()) {

@@ -40,6 +40,8 @@ public:
     static constexpr int TIME_JUMP_THRESHOLD_HOURS = 5;
     static constexpr double TYPING_PRESENTATION_SEC = 1.1;
     static constexpr double DEFAULT_MESSAGE_DELAY_SEC = 2.0;
+    // The longest wait a node may ask for (one hour); longer ones are clamped with a warning.
+    static constexpr double MAX_DELAY_SEC = 3600.0;
     static constexpr const char* DEFAULT_DELAY_SETTING = "dialogue/default_delay_for_zero";
     static constexpr int WAIT_STEP_MS = 50;
     static constexpr int NODE_FRAME_BUDGET = 10000;
@@ -82,6 +84,10 @@ public:
     void end_dialogue(bool mark_session_ended = true, bool emit_ended = true);
     void skip_current_wait();
     void clear_bg_paused();
+    // After a change of language: the running chat goes on with its texts in the new
+    // language (the nodes are the same; only their texts differ). A chat the content does
+    // not hold (a spy intercept, a record handed in) keeps the record it runs on.
+    void reload_active_texts();
 
     // ---- nodes ----
     void enter_node(const QString& node_id);

@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <QtDebug>
 
+#include <algorithm>
 #include <limits>
 
 using PD = ProtagonistData;
@@ -269,7 +270,8 @@ void GameState::set_variable(const QString& key, const json::value& value) {
 
 int GameState::get_narrative_day() const {
     const StoryRecord* r = current_record();
-    return r ? int(rec::integer(r->fields, PD::NARRATIVE_DAY, 0)) : 0;
+    // Day numbers stay in 0 .. INT_MAX whatever a file holds.
+    return r ? int(std::clamp<qint64>(rec::integer(r->fields, PD::NARRATIVE_DAY, 0), 0, std::numeric_limits<int>::max())) : 0;
 }
 
 void GameState::set_game_time(const QString& text, bool allow_day_rollover, int day_override) {
@@ -282,7 +284,7 @@ void GameState::set_game_time(const QString& text, bool allow_day_rollover, int 
         const int before = GameTime::minute_value(previous);
         const int after = GameTime::minute_value(t);
         if (before != GameTime::NO_VALUE && after != GameTime::NO_VALUE && after < before) {
-            r->fields[PD::NARRATIVE_DAY] = day_before + 1;
+            r->fields[PD::NARRATIVE_DAY] = std::min<qint64>(qint64(get_narrative_day()) + 1, std::numeric_limits<int>::max());
         }
     }
     if (r && day_override >= 0) r->fields[PD::NARRATIVE_DAY] = day_override;
@@ -306,7 +308,7 @@ void GameState::mark_node_completed(const QString& dialogue_id, const QString& n
 
     if (r.completed_nodes.edit(d).add(n)) story_changed();
 
-    const qint64 seq = rec::integer(r.fields, PD::HISTORY_SEQ, 0) + 1;
+    const qint64 seq = rec::next_counter(rec::integer(r.fields, PD::HISTORY_SEQ, 0));
     r.fields[PD::HISTORY_SEQ] = seq;
     json::object entry(4);
     entry["d"] = d;
@@ -672,39 +674,62 @@ void GameState::switch_protagonist(const QString& protagonist_id) {
     _slots->autosave_and_wait(DEFAULT_SLOT);
 }
 
-void GameState::reset_protagonist_narrative(bool clear_gallery) {
-    const StoryRecord* r = current_record();
-    if (!r) return;
-    std::vector<std::pair<std::string, json::value>> settings;
-    r->variables.for_each([&](const std::string& k, const json::value& v) {
-        if (k.starts_with("settings:")) settings.emplace_back(k, v);
-    });
-    json::object gallery;
-    if (!clear_gallery) {
-        const json::object& p = r->persistent();
-        for (const char* name : {PD::GALLERY_UNLOCKED, PD::GALLERY_COLLECTED, PD::GALLERY_SOURCES}) {
-            gallery[name] = rec::object(p, name);
-        }
-    }
-    runtime_reset(false);
+qint64 GameState::reset_serial(const QString& protagonist_id) const {
+    const StoryRecord* r = record_of(rec::str(protagonist_id));
+    return r ? std::max<qint64>(0, rec::integer(r->fields, PD::RESET_SERIAL, 0)) : 0;
+}
 
+bool GameState::reset_protagonist_narrative(bool clear_gallery) {
+    StoryRecord* r = current_record();
+    if (!r) return false;
     const QString id = current_protagonist_id;
+
+    // The new record is built aside: the settings, and the gallery records when kept.
     StoryRecord fresh = StoryRecord::from_json(build_fresh_record(id));
-    for (const auto& [k, v] : settings) fresh.variables.set(k, v);
+    r->variables.for_each([&](const std::string& k, const json::value& v) {
+        if (k.starts_with("settings:")) fresh.variables.set(k, v);
+    });
     if (!clear_gallery) {
+        const json::object kept = r->persistent();
         json::object& p = fresh.persistent();
-        for (const auto& kv : gallery) p[kv.key()] = kv.value();
+        for (const char* name : {PD::GALLERY_UNLOCKED, PD::GALLERY_COLLECTED, PD::GALLERY_SOURCES}) {
+            p[name] = rec::object(kept, name);
+        }
         fresh.mirror_persistent_to_variables();
     }
     fresh.fields[PD::GAME_TIME] = DEFAULT_TIME;
     fresh.fields[PD::NARRATIVE_DAY] = 0;
-    put_record(rec::str(id), std::move(fresh));
+    fresh.fields[PD::RESET_SERIAL] = reset_serial(id) + 1;
+
+    // Committed by the autosave slot first; a failed write leaves everything as it was.
+    const std::string key = rec::str(id);
+    StoryRecord old = std::move(*r);
+    put_record(key, fresh);
+    const bool written = autosave_enabled ? save_game(DEFAULT_SLOT) : true;
+    put_record(key, std::move(old));
+    if (!written) {
+        qWarning("GameState: narrative reset not written, nothing changed: %s", qUtf8Printable(_last_save_error));
+        return false;
+    }
+
+    // The running dialogue ends into the old record, which is then replaced; its own
+    // autosave would write the old story over the committed one.
+    const bool was_enabled = autosave_enabled;
+    autosave_enabled = false;
+    runtime_reset(false);
+    autosave_enabled = was_enabled;
+    put_record(key, std::move(fresh));
     story_changed();
     current_game_time = QString::fromLatin1(DEFAULT_TIME);
+    // The emptied notifications file follows the committed slot. Until it is written, the old
+    // file names the previous reset count and is not read back with the new story.
+    if (autosave_enabled && _collaborators.save_notifications) {
+        _collaborators.save_notifications(id);
+    }
 
     apply_story_start_if_configured(id);
     emit state_changed({});
-    _slots->autosave_and_wait(DEFAULT_SLOT);
+    return true;
 }
 
 void GameState::read_clock_from_record() {

@@ -174,6 +174,8 @@ public:
     // Writes the slot file and waits for it (after the saves queued before it); false (error
     // logged, old file intact) when it cannot be written.
     bool save_game(int slot = DEFAULT_SLOT);
+    // Why the last slot write failed (the system's reason), "" after one that worked.
+    QString last_save_error() const { return _last_save_error; }
     // Queues the slot for the save writer (the newest state replaces one still waiting),
     // then writes the current protagonist's notifications file. False when the slot cannot
     // be written at all (no usable saves folder) or autosaves are off; a failure of the
@@ -193,13 +195,21 @@ public:
 
     // ---- protagonists ----
     void switch_protagonist(const QString& protagonist_id);
-    void reset_protagonist_narrative(bool clear_gallery = true);
+    // Starts the current protagonist's story anew, keeping its settings (and its gallery
+    // records unless clear_gallery). All or nothing: the new record is written to the autosave
+    // slot first and replaces the live state only once that write worked; false (nothing
+    // changed, last_save_error tells why) when it failed or no protagonist is current.
+    bool reset_protagonist_narrative(bool clear_gallery = true);
+    // How many times the protagonist's story was reset (0 for none or no record).
+    qint64 reset_serial(const QString& protagonist_id) const;
 
 signals:
     void state_changed(const QStringList& keys);
     void protagonist_changed(const QString& protagonist_id);
     void branch_save_written(int slot);
-    // A slot could not be written; reason is the system's text. The old file is intact.
+    // A slot could not be written (its old file is left as it was); reason is the system's
+    // text for the failed step, such as "No space left on device". The next save tries again;
+    // a branch_save_written after it means saving works again.
     void save_failed(int slot, const QString& reason);
 
 protected:
@@ -247,4 +257,5 @@ private:
     };
     mutable QHash<QString, ChatFacts> _chat_facts;
     QMetaObject::Connection _content_changed;
+    QString _last_save_error;
 };

@@ -4,6 +4,7 @@
 #include "core/game_state.h"
 #include "core/story_context.h"
 #include "platform/file_text_util.h"
+#include "platform/safe_path.h"
 #include "platform/user_preferences.h"
 
 #include <QtDebug>
@@ -11,6 +12,13 @@
 namespace {
 
 const QStringList kBuiltInLanguages = {QStringLiteral("es"), QStringLiteral("en")};
+
+// Language codes become part of a file name: only plain names pass.
+bool code_allowed(const QString& code) {
+    if (SafePath::is_plain_name(code)) return true;
+    qWarning("I18n: refused language code: %s", qUtf8Printable(code));
+    return false;
+}
 
 }  // namespace
 
@@ -28,12 +36,12 @@ void I18n::start() {
     if (GameState* gs = StoryContext::game_state()) {
         const json::value v = gs->get_variable(QStringLiteral("settings:language"));
         const QString code = v.is_string() ? rec::text_of(v) : QString();
-        if (!code.isEmpty() && _supported.contains(code)) chosen = code;
+        if (!code.isEmpty() && code_allowed(code) && _supported.contains(code)) chosen = code;
     }
     if (chosen.isEmpty()) {
         if (UserPreferences* prefs = PlatformContext::user_preferences()) {
             const QString code = prefs->get_language();
-            if (!code.isEmpty() && _supported.contains(code)) chosen = code;
+            if (!code.isEmpty() && code_allowed(code) && _supported.contains(code)) chosen = code;
         }
     }
     if (!chosen.isEmpty()) _current_language = chosen;
@@ -41,7 +49,7 @@ void I18n::start() {
 }
 
 void I18n::read_language_list() {
-    const QString path = packaged_root() + QStringLiteral("/data/free/config/languages.json");
+    const QString path = SafePath::join_inside(packaged_root(), QStringLiteral("data/free/config/languages.json"));
     const QByteArray bytes = FileTextUtil::read_bytes(path, false);
     _supported = kBuiltInLanguages;
     if (bytes.trimmed().isEmpty()) return;
@@ -62,7 +70,7 @@ void I18n::read_language_list() {
         const json::object& entry = e.get_object();
         const json::value* code_value = rec::find(entry, "code");
         const QString code = code_value ? rec::text_of(*code_value) : QString();
-        if (code.isEmpty()) continue;
+        if (code.isEmpty() || !code_allowed(code)) continue;
         if (!_supported.contains(code)) _supported << code;
         Language lang;
         lang.name = rec::text(entry, "name", code);
@@ -75,7 +83,8 @@ void I18n::read_language_list() {
 }
 
 json::object I18n::read_table(const QString& code) const {
-    const QString path = packaged_root() + QStringLiteral("/data/translations/") + code + QStringLiteral(".json");
+    if (!code_allowed(code)) return {};
+    const QString path = SafePath::join_inside(packaged_root(), QStringLiteral("data/translations/") + code + QStringLiteral(".json"));
     const QByteArray bytes = FileTextUtil::read_bytes(path, false);
     if (bytes.isEmpty()) return {};
     return rec::parse_object(std::string_view(bytes.constData(), size_t(bytes.size())));
@@ -128,7 +137,7 @@ void I18n::set_language(const QString& code) {
 }
 
 void I18n::set_language_for_tests(const QString& code) {
-    if (code == _current_language) return;
+    if (code == _current_language || !code_allowed(code)) return;
     _current_language = code;
     load_table();
     emit language_changed(code);

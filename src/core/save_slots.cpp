@@ -127,11 +127,13 @@ bool SaveSlots::deliver(int slot) {
 void SaveSlots::report(const SaveWriter::Result& result) {
     // The one place where the outcome of a slot write is told, on the GUI thread.
     if (result.ok) {
+        _gs._last_save_error.clear();
         emit _gs.branch_save_written(result.slot);
         return;
     }
     qCritical("GameState: failed to open save file");
     qInfo("GameState: %s: %s", qUtf8Printable(result.path), qUtf8Printable(result.error));
+    _gs._last_save_error = result.error;
     emit _gs.save_failed(result.slot, result.error);
 }
 
@@ -145,7 +147,9 @@ SaveSlots::LoadOutcome SaveSlots::load(int slot, bool at_start_up) {
     std::string error;
     json::value parsed = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
     if (!error.empty()) {
-        qCritical("GameState: save file corrupt — delete %s", qUtf8Printable(QFileInfo(path).absoluteFilePath()));
+        // The file is never deleted: at start-up it is kept aside (keep_aside says where).
+        qCritical("GameState: save file corrupt: %s (%s)", qUtf8Printable(QFileInfo(path).absoluteFilePath()),
+                  error.c_str());
         return LoadOutcome::Refused;
     }
     if (!parsed.is_object()) {

@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include "content/dialogue_content.h"
+#include "content/social_content.h"
 #include "content/spy_content.h"
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
@@ -79,13 +80,28 @@ void Engine::connect_content_helpers() {
     hooks.spy_apply_location = &SpyContent::apply_location_from_node;
     hooks.spy_mark_archived = &SpyContent::mark_archived;
     _game_state->collaborators().starter_dialogue_ids = &DialogueContent::starter_ids_for_pov;
+
+    // The photo network: post unlocks and profile changes from the story, the protagonist
+    // test of the account listing, and the unlock notices.
+    hooks.social_unlock_post = [](const QString& post_id) { SocialContent::unlock_post(post_id); };
+    hooks.social_apply_effects = [](const json::array& effects, const json::object& context) {
+        SocialContent::apply_effects(effects, context);
+    };
+    _content_loader->set_account_filter(
+        [](const json::object& account, const QString& protagonist) {
+            return SocialContent::account_visible_for_pov(account, protagonist);
+        });
+    SocialContent::set_post_notifier([](const SocialContent::PostNotice& notice) {
+        if (NotificationManager* nm = notification_manager())
+            nm->add_zizodu_notification(notice.post_id, notice.account_id, notice.title, notice.body);
+    });
 }
 
 // The steps one singleton runs on behalf of another, plugged in before any of them starts
 // (a slot loaded at start-up already reads its notifications). Each step asks for its
 // singleton at the moment of use and does nothing when it is absent. Still open,
 // for lack of their content helpers: the mail steps of GameState (on_mail_unlocked,
-// email_reply_gate_flags) and the forum, social and mail hooks of the runner.
+// email_reply_gate_flags) and the forum and mail hooks of the runner.
 void Engine::connect_singletons() {
     GameState::Collaborators& c = _game_state->collaborators();
     c.tick_scheduled = [](const QString& game_time) {
@@ -114,6 +130,9 @@ void Engine::connect_singletons() {
     c.clear_story_runtime = [] {
         if (StoryManager* sm = story_manager()) sm->clear_runtime();
     };
+
+    // A chat that runs while the player picks another language goes on in that language.
+    connect(_i18n, &I18n::language_changed, _dialogue_manager, &DialogueManager::reload_active_texts);
 
     _dialogue_manager->hooks().unlock_dialogue = [](const QString& dialogue_id, bool interrupt, bool auto_start,
                                                     const QString& preview) {

@@ -16,4 +16,13 @@ public:
     virtual bool is_messaging_in_chat_view() const = 0;
     // Whether any member of the messaging app's group shows the chat of this dialogue id.
     virtual bool is_messaging_viewing_chat(const QString& dialogue_id) const = 0;
+
+    // Device settings changed from the settings app, applied at once. The defaults do
+    // nothing (no shell to follow them).
+    // Re-places the floating back button from the stored position.
+    virtual void apply_mobile_back_position() {}
+    // Recomputes the mobile mode and lays out the frame and the bars again.
+    virtual void refresh_device_mode() {}
+    // Rebuilds the home screen's grid for the stored layout.
+    virtual void refresh_home_layout() {}
 };

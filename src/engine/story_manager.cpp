@@ -11,6 +11,7 @@
 #include "engine/notification_manager.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -39,7 +40,8 @@ void StoryManager::unlock_dialogue(const QString& dialogue_id, bool interrupt, b
     UnlockQueueEntry entry;
     entry.dialogue_id = dialogue_id;
     entry.character = DialogueContent::dialogue_contact_id(dialogue_id, data);
-    entry.priority = int(rec::integer(rec::object(data, "meta"), "priority", DEFAULT_PRIORITY));
+    entry.priority = int(std::clamp<qint64>(rec::integer(rec::object(data, "meta"), "priority", DEFAULT_PRIORITY),
+                                            std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     entry.unlocked_at = current_clock();
 
     DialogueManager* dm = Engine::dialogue_manager();

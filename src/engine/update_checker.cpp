@@ -79,7 +79,7 @@ qint64 UpdateChecker::now_s() const { return _now ? _now() : QDateTime::currentS
 
 QString UpdateChecker::running_version() const {
     ProjectSettings* settings = Engine::project_settings();
-    return settings ? settings->get(QString::fromLatin1(VERSION_SETTING)).toString().trimmed() : QString();
+    return settings ? settings->version() : QString();
 }
 
 void UpdateChecker::check_now() {

@@ -1,10 +1,13 @@
 #include "platform/json_record.h"
 
+#include <boost/json/basic_parser_impl.hpp>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <cmath>
+#include <limits>
 
 namespace rec {
 
@@ -39,10 +42,17 @@ bool is_number(const json::value& v) {
 
 qint64 to_integer(const json::value& v, qint64 fallback) {
     if (v.is_int64()) return v.get_int64();
-    if (v.is_uint64()) return qint64(v.get_uint64());
+    if (v.is_uint64()) {
+        const std::uint64_t u = v.get_uint64();
+        return u > std::uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(u);
+    }
     if (v.is_double()) {
         const double d = v.get_double();
+        // Saturated at the ends of the range (2^63 itself is out of it); infinities count as
+        // the field's default, as NaN does.
         if (!std::isfinite(d)) return fallback;
+        if (d >= 9223372036854775808.0) return std::numeric_limits<qint64>::max();
+        if (d <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
         return qint64(std::trunc(d));
     }
     return fallback;
@@ -138,20 +148,114 @@ json::array to_array(const QStringList& list) {
     return out;
 }
 
+namespace {
+
+// Builds the parsed value as Boost.JSON's own parser does, except for reals: Boost.JSON 1.81
+// reads some texts of reals one unit in the last place off, so a real is read again from its
+// text with std::from_chars, which gives the nearest double.
+struct RecordHandler {
+    static constexpr std::size_t max_object_size = json::object::max_size();
+    static constexpr std::size_t max_array_size = json::array::max_size();
+    static constexpr std::size_t max_key_size = json::string::max_size();
+    static constexpr std::size_t max_string_size = json::string::max_size();
+
+    json::value_stack st;
+    std::string number;  // the text of a real split over several parts
+
+    RecordHandler(json::storage_ptr temp, unsigned char* buffer, std::size_t size) : st(std::move(temp), buffer, size) {}
+
+    bool on_document_begin(json::error_code&) { return true; }
+    bool on_document_end(json::error_code&) { return true; }
+    bool on_object_begin(json::error_code&) { return true; }
+    bool on_object_end(std::size_t n, json::error_code&) {
+        st.push_object(n);
+        return true;
+    }
+    bool on_array_begin(json::error_code&) { return true; }
+    bool on_array_end(std::size_t n, json::error_code&) {
+        st.push_array(n);
+        return true;
+    }
+    bool on_key_part(json::string_view s, std::size_t, json::error_code&) {
+        st.push_chars(s);
+        return true;
+    }
+    bool on_key(json::string_view s, std::size_t, json::error_code&) {
+        st.push_key(s);
+        return true;
+    }
+    bool on_string_part(json::string_view s, std::size_t, json::error_code&) {
+        st.push_chars(s);
+        return true;
+    }
+    bool on_string(json::string_view s, std::size_t, json::error_code&) {
+        st.push_string(s);
+        return true;
+    }
+    bool on_number_part(json::string_view s, json::error_code&) {
+        number.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(std::int64_t i, json::string_view, json::error_code&) {
+        number.clear();
+        st.push_int64(i);
+        return true;
+    }
+    bool on_uint64(std::uint64_t u, json::string_view, json::error_code&) {
+        number.clear();
+        st.push_uint64(u);
+        return true;
+    }
+    bool on_double(double d, json::string_view s, json::error_code&) {
+        const char* first = s.data();
+        const char* last = s.data() + s.size();
+        if (!number.empty()) {
+            number.append(s.data(), s.size());
+            first = number.data();
+            last = number.data() + number.size();
+        }
+        double exact = 0.0;
+        // Out of range (1e999, 1e-999) keeps the parser's own reading.
+        if (std::from_chars(first, last, exact).ec == std::errc()) d = exact;
+        number.clear();
+        st.push_double(d);
+        return true;
+    }
+    bool on_bool(bool b, json::error_code&) {
+        st.push_bool(b);
+        return true;
+    }
+    bool on_null(json::error_code&) {
+        st.push_null();
+        return true;
+    }
+    bool on_comment_part(json::string_view, json::error_code&) { return true; }
+    bool on_comment(json::string_view, json::error_code&) { return true; }
+};
+
+}  // namespace
+
 json::value parse(std::string_view text, std::string* error) { return parse(text, error, json::storage_ptr()); }
 
-json::value parse(std::string_view text, std::string* error, json::storage_ptr storage) {
+json::value parse(std::string_view text, std::string* error, json::storage_ptr storage, size_t max_depth) {
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
         text.remove_prefix(3);
     }
-    boost::system::error_code ec;
-    json::value v = json::parse(json::string_view(text.data(), text.size()), ec, std::move(storage));
+    json::parse_options options;
+    options.max_depth = max_depth;
+    unsigned char temp[4096];
+    json::basic_parser<RecordHandler> parser(options, json::storage_ptr(), temp, sizeof temp);
+    parser.handler().st.reset(std::move(storage));
+    json::error_code ec;
+    const size_t used = parser.write_some(false, text.data(), text.size(), ec);
+    if (!ec && used < text.size()) ec = json::error::extra_data;
+    if (!ec && !parser.done()) ec = json::error::incomplete;
     if (ec) {
-        if (error) *error = ec.message();
+        if (error) *error = ec == json::error::too_deep ? std::string(TOO_DEEP) : ec.message();
         return nullptr;
     }
-    return v;
+    return parser.handler().st.release();
 }
 
 json::object parse_object(std::string_view text, std::string* error) {

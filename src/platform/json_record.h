@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,8 @@ const json::value* find(const json::object& obj, std::string_view key);
 QString text(const json::object& obj, std::string_view key, const QString& fallback = {});
 // Text under key without trimming; fallback when absent or not text.
 QString raw_text(const json::object& obj, std::string_view key, const QString& fallback = {});
-// Any number under key as an integer (the fraction dropped); fallback otherwise.
+// Any number under key as an integer (the fraction dropped, saturated at the ends of the
+// 64-bit range); fallback otherwise, also for NaN and infinities.
 qint64 integer(const json::object& obj, std::string_view key, qint64 fallback = 0);
 // Any number under key as a real; fallback otherwise.
 double real(const json::object& obj, std::string_view key, double fallback = 0.0);
@@ -42,6 +44,8 @@ const json::array& array(const json::object& obj, std::string_view key);
 // A value rendered as text: strings trimmed, numbers in their shortest form, bools as
 // "true"/"false", null as "".
 QString text_of(const json::value& v);
+// n + 1, staying at the largest 64-bit value: counters never overflow.
+inline qint64 next_counter(qint64 n) { return n < std::numeric_limits<qint64>::max() ? n + 1 : n; }
 // Any number value as an integer or real; fallback for other kinds.
 qint64 to_integer(const json::value& v, qint64 fallback = 0);
 double to_real(const json::value& v, double fallback = 0.0);
@@ -55,11 +59,23 @@ const json::array& empty_array();
 QStringList text_list(const json::value& v);
 json::array to_array(const QStringList& list);
 
-// Parses JSON text. A UTF-8 byte-order mark is stripped first; a repeated key keeps its
-// last value. On failure returns null and fills error.
+// One depth limit where values enter. A content file may nest CONTENT_MAX_DEPTH levels (its
+// top level counts as one); the game stores content values at most a few levels deeper in
+// its own files (a checkpoint keeps the variables six levels down in a slot), so every other
+// file is read with MAX_DEPTH, comfortably above the deepest value the game can write.
+inline constexpr size_t CONTENT_MAX_DEPTH = 32;
+inline constexpr size_t MAX_DEPTH = 64;
+// The error text of a file nested deeper than its limit.
+inline constexpr const char* TOO_DEEP = "too deep";
+
+// Parses JSON text with at most max_depth levels of nesting. A UTF-8 byte-order mark is
+// stripped first; a repeated key keeps its last value; reals are read exactly (the nearest
+// double to the text, so what write() wrote reads back the same). On failure returns null
+// and fills error (TOO_DEEP for too much nesting).
 json::value parse(std::string_view text, std::string* error = nullptr);
 // The same, with the parsed value's memory taken from the given storage.
-json::value parse(std::string_view text, std::string* error, json::storage_ptr storage);
+json::value parse(std::string_view text, std::string* error, json::storage_ptr storage,
+                  size_t max_depth = MAX_DEPTH);
 // Parses and returns the top-level object, or an empty object (error filled) when the text
 // is not JSON or its top level is not an object.
 json::object parse_object(std::string_view text, std::string* error = nullptr);

@@ -22,3 +22,7 @@ QVariant ProjectSettings::get(const QString& key, const QVariant& fallback) cons
 void ProjectSettings::set(const QString& key, const QVariant& value) {
     _values.insert(key, value);
 }
+
+QString ProjectSettings::version() const {
+    return get(QStringLiteral("application/config/version")).toString().trimmed();
+}

@@ -13,6 +13,8 @@ public:
     void load_ini(const QString& path);
     QVariant get(const QString& key, const QVariant& fallback = {}) const;
     void set(const QString& key, const QVariant& value);
+    // The program's version text ("application/config/version"), trimmed; "" when not set.
+    QString version() const;
 
 private:
     QHash<QString, QVariant> _values;

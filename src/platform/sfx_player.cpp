@@ -12,7 +12,7 @@ QString SfxPlayer::resolve(const QString& path) {
     if (relative.startsWith(QLatin1String("res://"))) relative = relative.mid(6);
     if (relative.isEmpty()) return {};
     const QString root = PlatformContext::current() ? PlatformContext::packaged_root() : PlatformContext::default_packaged_root();
-    const QString file = SafePath::join(root, relative);
+    const QString file = SafePath::join_inside(root, relative);
     if (file.isEmpty() || !QFileInfo(file).isFile()) return {};
     return file;
 }

@@ -4,6 +4,7 @@
 #include "platform/runtime_device_mode.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QVariant>
 #include <QtDebug>
@@ -97,22 +98,25 @@ bool to_bool(const QVariant& value) {
 
 }  // namespace
 
-// The preferences in memory: sections and keys in file order (new ones appended).
+// The preferences in memory: sections and keys in file order (new ones appended), with a
+// hashed index over section names and over each section's keys, so that reading a file of n
+// lines and every lookup cost O(n) and O(1) (the file format is this program's own INI
+// dialect, with quoted texts, which QSettings would not keep).
 struct UserPreferences::Store {
     struct Section {
         QString name;
         QList<QPair<QString, QVariant>> values;
+        QHash<QString, qsizetype> index;  // key -> position in values
     };
     QList<Section> sections;
+    QHash<QString, qsizetype> section_index;  // name -> position in sections
 
     const QVariant* find(const QString& section, const QString& key) const {
-        for (const auto& s : sections) {
-            if (s.name != section) continue;
-            for (const auto& kv : s.values) {
-                if (kv.first == key) return &kv.second;
-            }
-        }
-        return nullptr;
+        const auto s = section_index.constFind(section);
+        if (s == section_index.constEnd()) return nullptr;
+        const Section& target = sections.at(*s);
+        const auto k = target.index.constFind(key);
+        return k == target.index.constEnd() ? nullptr : &target.values.at(*k).second;
     }
 
     QVariant get(const QString& section, const QString& key, const QVariant& fallback) const {
@@ -121,24 +125,19 @@ struct UserPreferences::Store {
     }
 
     void set(const QString& section, const QString& key, const QVariant& value) {
-        Section* target = nullptr;
-        for (auto& s : sections) {
-            if (s.name == section) {
-                target = &s;
-                break;
-            }
+        auto s = section_index.constFind(section);
+        if (s == section_index.constEnd()) {
+            s = section_index.insert(section, sections.size());
+            sections.append(Section{section, {}, {}});
         }
-        if (!target) {
-            sections.append(Section{section, {}});
-            target = &sections.last();
+        Section& target = sections[*s];
+        const auto k = target.index.constFind(key);
+        if (k != target.index.constEnd()) {
+            target.values[*k].second = value;
+            return;
         }
-        for (auto& kv : target->values) {
-            if (kv.first == key) {
-                kv.second = value;
-                return;
-            }
-        }
-        target->values.append({key, value});
+        target.index.insert(key, target.values.size());
+        target.values.append({key, value});
     }
 
     // Lines that do not read as a section or a key are skipped.

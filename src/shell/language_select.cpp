@@ -77,24 +77,12 @@ QPushButton* LanguageSelect::make_row(const QString& code, QWidget* parent) {
     name->setObjectName(QStringLiteral("Name"));
     name->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     line->addWidget(name, 1, Qt::AlignVCenter);
-    if (ShellSupport::language_is_new(code)) line->addWidget(make_pill(QStringLiteral("New"), true, row), 0, Qt::AlignVCenter);
+    if (ShellSupport::language_is_new(code)) line->addWidget(Theme::make_pill(QStringLiteral("New"), true, row), 0, Qt::AlignVCenter);
     if (ShellSupport::language_is_ui_only(code)) {
-        line->addWidget(make_pill(QStringLiteral("UI only"), false, row), 0, Qt::AlignVCenter);
+        line->addWidget(Theme::make_pill(QStringLiteral("UI only"), false, row), 0, Qt::AlignVCenter);
     }
     connect(row, &QPushButton::clicked, this, [this, code] { on_row_pressed(code); });
     return row;
-}
-
-QWidget* LanguageSelect::make_pill(const QString& text, bool accent, QWidget* parent) {
-    const QColor colour = accent ? Theme::COLOR_ACCENT : Theme::COLOR_TEXT_MUTED;
-    QLabel* pill = make_label(text, 10, colour, parent);
-    pill->setObjectName(accent ? QStringLiteral("PillNew") : QStringLiteral("PillUiOnly"));
-    pill->setAlignment(Qt::AlignCenter);
-    pill->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    StyleBox box = Theme::flat(accent ? Theme::COLOR_ACCENT_SOFT : QColor(Qt::transparent), Theme::RADIUS_SM, colour, 1);
-    box.set_margins(8, 8, 1, 1);
-    StyleSheet::set_panel(pill, box);
-    return pill;
 }
 
 bool LanguageSelect::choose(const QString& code) {

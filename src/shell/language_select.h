@@ -23,6 +23,5 @@ signals:
 
 private:
     QPushButton* make_row(const QString& code, QWidget* parent);
-    static QWidget* make_pill(const QString& text, bool accent, QWidget* parent);
     void on_row_pressed(const QString& code);
 };

@@ -1,6 +1,7 @@
 #include "shell/phone_shell.h"
 
 #include "apps/placeholder/placeholder_app.h"
+#include "apps/settings/settings_app.h"
 #include "content/age_gate_manager.h"
 #include "core/dialogue_manager.h"
 #include "core/game_state.h"
@@ -18,6 +19,7 @@
 #include "shell/initial_setup.h"
 #include "shell/language_select.h"
 #include "shell/lock_screen.h"
+#include "shell/save_notice.h"
 #include "shell/shell_layer.h"
 #include "shell/shell_support.h"
 #include "shell/shell_tween.h"
@@ -359,6 +361,14 @@ void PhoneShell::refresh_device_mode() {
     apply_bar_visibility();
 }
 
+void PhoneShell::refresh_platform_layout() {
+    if (auto* home = findChild<Home*>(QStringLiteral("Home"))) home->refresh_platform_layout();
+}
+
+void PhoneShell::refresh_platform_ui() {
+    if (auto* settings = findChild<SettingsApp*>(QStringLiteral("App_settings"))) settings->refresh_platform_ui();
+}
+
 void PhoneShell::_apply_mobile_back_position() {
     if (!_is_mobile || !_mobile_root) return;
     _mobile_layer->setGeometry(rect());
@@ -544,6 +554,7 @@ void PhoneShell::finish_startup() {
         if (GameState* state = Engine::game_state()) {
             _state_subscribed = true;
             connect(state, &GameState::state_changed, this, [this] { refresh_status_clock(); });
+            new SaveNotice(this, state);  // failed saves reach the player
         }
     }
     if (!_time_jump_subscribed) {
@@ -556,7 +567,7 @@ void PhoneShell::finish_startup() {
     apply_bar_visibility();
     apply_bar_styles();
 
-    if (_debug_build) {
+    if (_debug_build && _debug_factory) {
         auto* debug = new ShellLayer(QStringLiteral("DebugLayer"), DEBUG_LEVEL, true, this);
         _layers.append(debug);
         auto* toggle = new QPushButton(QStringLiteral("DBG"), _nav_layer);
@@ -571,8 +582,9 @@ void PhoneShell::finish_startup() {
         TransformEffect::of(toggle)->set_opacity(0.3);
         toggle->raise();
         toggle->show();
-        connect(toggle, &QPushButton::clicked, this, [debug] {
-            invoke_if_declared(debug->findChild<QObject*>(QStringLiteral("DebugOverlay")), "toggle()");
+        _debug_panel = _debug_factory(debug, this);
+        connect(toggle, &QPushButton::clicked, this, [this] {
+            if (_debug_panel) _debug_panel->toggle();
         });
         raise_layers();
     }

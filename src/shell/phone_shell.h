@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/debug_panel.h"
 #include "shell/phone_shell_services.h"
 #include "ui/app_screen.h"
 
@@ -25,7 +26,7 @@ class ShellTween;
 //
 // The shell is a child of the top-level window (the root of the control tree), named
 // PhoneShell and a member of the group "phone_shell".
-class PhoneShell : public QWidget {
+class PhoneShell : public QWidget, public DebugShellServices {
     Q_OBJECT
     Q_PROPERTY(QString _current_app_id READ current_app_id)
 public:
@@ -81,7 +82,11 @@ public:
     QPushButton* floating_back_button() const { return _floating_back; }
 
     // Recomputes mobile mode and re-applies the frame layout and the bar visibility.
-    void refresh_device_mode();
+    void refresh_device_mode() override;
+    // The home screen's grid and an open settings app's device-dependent buttons, after a
+    // change of device mode.
+    void refresh_platform_layout() override;
+    void refresh_platform_ui() override;
     // Re-places the floating back button from the stored position (mobile mode only).
     void _apply_mobile_back_position();
 
@@ -105,8 +110,11 @@ public:
 
     // Replaces, for this shell only, the screen made for an app id.
     void set_app_factory(const QString& app_id, AppFactory factory);
-    // Debug builds get the developer layer and its toggle button; set before start().
+    // Debug builds get the developer layer with the panel the factory makes and its toggle
+    // button. Whether this is a debug build is fixed when the program is compiled; tests
+    // set it. Both are set before start().
     void set_debug_build(bool debug) { _debug_build = debug; }
+    void set_debug_panel_factory(DebugPanelFactory factory) { _debug_factory = std::move(factory); }
 
     // Handles Escape for the whole window: offered to the top overlay first, then a back
     // request while an app is open. Returns whether the key was consumed.
@@ -200,6 +208,8 @@ private:
     bool _booted = false;
     bool _is_mobile = false;
     bool _debug_build = false;
+    DebugPanelFactory _debug_factory;
+    DebugPanel* _debug_panel = nullptr;
     bool _floating_wired = false;
     bool _nav_wired = false;
     bool _state_subscribed = false;

@@ -1,6 +1,7 @@
 #include "shell/phone_shell_services.h"
 
 #include "engine/messaging_focus.h"
+#include "shell/home_screen.h"
 #include "shell/phone_shell.h"
 
 QString PhoneShellServices::current_app_id() const { return _shell ? _shell->current_app_id() : QString(); }
@@ -9,4 +10,16 @@ bool PhoneShellServices::is_messaging_in_chat_view() const { return MessagingFoc
 
 bool PhoneShellServices::is_messaging_viewing_chat(const QString& dialogue_id) const {
     return MessagingFocus::any_member_viewing_chat(dialogue_id);
+}
+
+void PhoneShellServices::apply_mobile_back_position() {
+    if (_shell) _shell->_apply_mobile_back_position();
+}
+
+void PhoneShellServices::refresh_device_mode() {
+    if (_shell) _shell->refresh_device_mode();
+}
+
+void PhoneShellServices::refresh_home_layout() {
+    if (auto* home = _shell ? qobject_cast<Home*>(_shell->home()) : nullptr) home->refresh_platform_layout();
 }

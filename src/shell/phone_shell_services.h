@@ -5,15 +5,19 @@
 class PhoneShell;
 
 // The shell's answers to the engine: the hosted app's id, and the messaging questions asked
-// of the "messaging_app" group the same way MessagingFocus asks them.
+// of the "messaging_app" group the same way MessagingFocus asks them; and the device
+// settings the settings app changes, applied to the frame, the bars and the home screen.
 class PhoneShellServices : public ShellServices {
 public:
-    explicit PhoneShellServices(const PhoneShell* shell) : _shell(shell) {}
+    explicit PhoneShellServices(PhoneShell* shell) : _shell(shell) {}
 
     QString current_app_id() const override;
     bool is_messaging_in_chat_view() const override;
     bool is_messaging_viewing_chat(const QString& dialogue_id) const override;
+    void apply_mobile_back_position() override;
+    void refresh_device_mode() override;
+    void refresh_home_layout() override;
 
 private:
-    const PhoneShell* _shell;
+    PhoneShell* _shell;
 };

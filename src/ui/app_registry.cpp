@@ -38,7 +38,7 @@ QString icon_path_for(const QString& name) {
     ContentLoader* loader = Engine::content_loader();
     if (!loader || name.isEmpty() || !SafePath::is_safe_id(name)) return {};
     const QString path =
-        SafePath::join(loader->packaged_root(), QString::fromLatin1(HomeAppsUtil::ICON_BASE) + name + QStringLiteral(".png"));
+        SafePath::join_inside(loader->packaged_root(), QString::fromLatin1(HomeAppsUtil::ICON_BASE) + name + QStringLiteral(".png"));
     return (!path.isEmpty() && QFileInfo(path).isFile()) ? path : QString();
 }
 }  // namespace

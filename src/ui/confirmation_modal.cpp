@@ -9,10 +9,13 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 ConfirmationModal::ConfirmationModal(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ConfirmationModal"));
     const ModalLook::Frame frame = ModalLook::build_frame(this, QMargins(22, 20, 22, 18), 12);
-    frame.panel->setMaximumWidth(420);
+    _panel = frame.panel;
+    _panel->setMaximumWidth(PANEL_MAX_WIDTH);
     _title = ModalLook::add_label(frame, QStringLiteral("Title"), 17, PhoneThemeUtil::COLOR_TEXT, true);
     _message = ModalLook::add_label(frame, QStringLiteral("Message"), 14, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
     QHBoxLayout* row = ModalLook::add_button_row(frame, 6);
@@ -40,6 +43,15 @@ void ConfirmationModal::show_modal(const QString& title, const QString& message,
     if (parentWidget()) Anchors::apply(this);
     show();
     raise();
+}
+
+void ConfirmationModal::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The panel takes the width its height is worked out for. Left to its size hint, a
+    // message that wraps at the hint's width but not at the full width would be given the
+    // one-line height and squeeze the buttons.
+    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+    _panel->setFixedWidth(std::clamp(width() - m.left() - m.right(), 0, PANEL_MAX_WIDTH));
 }
 
 void ConfirmationModal::paintEvent(QPaintEvent*) {

@@ -12,6 +12,8 @@ class QPushButton;
 class ConfirmationModal : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int PANEL_MAX_WIDTH = 420;
+
     explicit ConfirmationModal(QWidget* parent = nullptr);
 
     // Empty button texts become the translations of "ui.confirm" and "ui.cancel".
@@ -29,8 +31,10 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* _panel = nullptr;
     QLabel* _title = nullptr;
     QLabel* _message = nullptr;
     QPushButton* _confirm = nullptr;

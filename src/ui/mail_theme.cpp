@@ -28,7 +28,7 @@ QFont MailTheme::semibold_font_from(const QString& relative_path) {
     UiAssetCache* cache = UiAssetCache::instance();
     if (!loader || !cache) return font;
     for (const QString& ext : {QStringLiteral(".ttf"), QStringLiteral(".otf"), QString()}) {
-        const QString path = SafePath::join(loader->packaged_root(), relative_path + ext);
+        const QString path = SafePath::join_inside(loader->packaged_root(), relative_path + ext);
         if (path.isEmpty()) continue;
         const QString family = cache->font_family(path);
         if (!family.isEmpty()) {

@@ -160,3 +160,23 @@ void PhoneThemeUtil::hide_panel_bg(QWidget* panel) {
     if (!panel) return;
     if (auto* bg = panel->findChild<QWidget*>(QStringLiteral("Bg"), Qt::FindDirectChildrenOnly)) bg->hide();
 }
+
+QLabel* PhoneThemeUtil::make_pill(const QString& text, bool accent, QWidget* parent) {
+    const QColor colour = accent ? COLOR_ACCENT : COLOR_TEXT_MUTED;
+    auto* pill = new QLabel(parent);
+    pill->setObjectName(accent ? QStringLiteral("PillNew") : QStringLiteral("PillUiOnly"));
+    pill->setTextFormat(Qt::PlainText);
+    pill->setText(text);
+    pill->setAlignment(Qt::AlignCenter);
+    pill->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    ControlLook look;
+    look.text(ControlLook::NORMAL, colour);
+    StyleSheet::apply(pill, look);
+    QFont font = pill->font();
+    font.setPixelSize(10);
+    pill->setFont(font);
+    StyleBox box = flat(accent ? COLOR_ACCENT_SOFT : QColor(Qt::transparent), RADIUS_SM, colour, 1);
+    box.set_margins(8, 8, 1, 1);
+    StyleSheet::set_panel(pill, box);
+    return pill;
+}

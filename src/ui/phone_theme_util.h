@@ -72,6 +72,9 @@ public:
     // A screen's top bar: a surface panel with a bottom border line, anchored across the top of
     // parent at the given height. The caller lays out its contents.
     static QWidget* make_header_bar(QWidget* parent, const QString& object_name, int height);
+    // A small outlined pill label ("New", "UI only" on the language lists): accent-tinted, or
+    // muted; named PillNew or PillUiOnly accordingly.
+    static QLabel* make_pill(const QString& text, bool accent, QWidget* parent);
     // Hides the panel's child named "Bg" when there is one.
     static void hide_panel_bg(QWidget* panel);
 };

@@ -89,7 +89,7 @@ QString UiIconsUtil::resolve_path(const QString& icon_id) {
     const json::object registry = get_registry();
     const QString relative = rec::text(rec::object(registry, "icons"), rec::str(icon_id));
     if (relative.isEmpty()) return {};
-    const QString path = SafePath::join(loader->packaged_root(), QString::fromLatin1(UI_BASE) + relative);
+    const QString path = SafePath::join_inside(loader->packaged_root(), QString::fromLatin1(UI_BASE) + relative);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return {};
     return path;
 }

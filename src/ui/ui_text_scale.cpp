@@ -59,6 +59,11 @@ void UiTextScale::apply_to(QWidget* root) { apply_to(root, factor()); }
 
 void UiTextScale::apply_to(QWidget* root, double f) {
     if (!root || f == 1.0) return;
+    rescale(root, f);
+}
+
+void UiTextScale::rescale(QWidget* root, double f) {
+    if (!root) return;
     std::vector<QWidget*> controls;
     collect(root, controls);
     // Every base is taken before any size changes: a parent's new font would otherwise

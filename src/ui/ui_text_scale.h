@@ -16,6 +16,9 @@ public:
     static void apply_to(QWidget* root);
     // The same with a given factor; 1.0 changes nothing.
     static void apply_to(QWidget* root, double factor);
+    // Re-scales a tree already built after the preference changed, both ways: every control
+    // takes its base size times the factor (1.0 brings scaled controls back to their base).
+    static void rescale(QWidget* root, double factor);
     // The font size scaling gives a base size (rounded half away from zero, at least 1).
     static int scaled_size(double base, double factor);
     // The control's current font size in pixels.

@@ -4,6 +4,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 VNLineView::VNLineView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -11,8 +12,34 @@ VNLineView::VNLineView(QWidget* parent) : QWidget(parent) {
 
 void VNLineView::set_text(const QString& text) {
     _text = text;
+    _offsets = code_point_offsets(text);
     _visible = 0;
     update();
+}
+
+std::vector<int> VNLineView::code_point_offsets(const QString& text) {
+    std::vector<int> offsets;
+    offsets.reserve(text.size() + 1);
+    offsets.push_back(0);
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate();
+        i += pair ? 2 : 1;
+        offsets.push_back(i);
+    }
+    return offsets;
+}
+
+void VNLineView::reveal(double progress) {
+    if (progress >= 1.0) {
+        set_visible_length(int(_text.size()));
+        return;
+    }
+    const int n = code_points();
+    const int most = std::max(n, 1);
+    const int shown = std::min(std::min(int(std::lround(most * std::max(progress, 0.0))), most), n);
+    set_visible_length(_offsets[size_t(shown)]);
 }
 
 void VNLineView::set_visible_length(int units) {

@@ -1,20 +1,25 @@
 #include "vn/vn_stage.h"
 
 #include "core/game_state.h"
+#include "core/i18n.h"
 #include "engine/engine.h"
+#include "platform/widgets/deferred_free.h"
+#include "ui/confirmation_modal.h"
 #include "ui/ui_text_scale.h"
+#include "vn/vn_backlog_panel.h"
+#include "vn/vn_choice_box.h"
 #include "vn/vn_line_view.h"
 #include "vn/vn_picture_view.h"
-#include "vn/vn_sprite.h"
+#include "vn/vn_scenery.h"
 #include "vn/vn_stage_services.h"
-#include "vn/vn_tween.h"
+#include "vn/vn_tap_catcher.h"
+#include "vn/vn_text_box.h"
+#include "vn/vn_top_bar.h"
 
-#include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
@@ -22,96 +27,20 @@
 
 namespace {
 
-const QColor kNarratorText = QColor::fromRgbF(0.78f, 0.78f, 0.84f);
-const QColor kSpokenText = QColor::fromRgbF(0.95f, 0.95f, 0.97f);
+const QColor NARRATOR_TEXT = QColor::fromRgbF(0.78f, 0.78f, 0.84f);
+const QColor SPOKEN_TEXT = QColor::fromRgbF(0.95f, 0.95f, 0.97f);
 
-constexpr int kChoiceSideMargin = 28;
-constexpr int kChoiceAboveNav = 160;
-constexpr int kChoiceHeight = 360;
-constexpr int kChoiceSpacing = 10;
-constexpr int kTextBoxSide = 12;
-constexpr int kTextBoxTop = 190;     // above the stage's bottom edge
-constexpr int kTextBoxBottom = 40;   // above the stage's bottom edge
-constexpr int kNameSize = 15;
-constexpr int kLineSize = 17;
-constexpr int kPromptSize = 14;
-constexpr int kOptionSize = 15;
-constexpr int kOptionMinHeight = 48;
-
-// The full-stage control that turns presses into advance intents.
-class TapCatcher : public QWidget {
-public:
-    TapCatcher(std::function<void()> on_tap, QWidget* parent) : QWidget(parent), _on_tap(std::move(on_tap)) {
-        setObjectName(QStringLiteral("TapCatcher"));
-        setAttribute(Qt::WA_AcceptTouchEvents);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        e->accept();
-        if (e->button() == Qt::LeftButton) _on_tap();
-    }
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::TouchBegin) {
-            e->accept();
-            _on_tap();
-            return true;
-        }
-        if (e->type() == QEvent::TouchUpdate || e->type() == QEvent::TouchEnd) {
-            e->accept();
-            return true;
-        }
-        return QWidget::event(e);
-    }
-
-private:
-    std::function<void()> _on_tap;
-};
-
-// The dark translucent rounded panel behind the name plate and the line.
-class TextPanel : public QWidget {
-public:
-    explicit TextPanel(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("TextBox"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-        p.fillPath(path, QColor(10, 10, 16, 214));
-        p.setPen(QPen(QColor(255, 255, 255, 26), 1));
-        p.drawPath(path);
-    }
-};
-
-QFont sized_font(const QFont& base, int pixels, bool bold = false) {
-    QFont f = base;
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
-void set_text_color(QWidget* w, const QColor& c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    pal.setColor(QPalette::Text, c);
-    w->setPalette(pal);
-}
-
-// A button label is plain text; "&" would otherwise mark a shortcut.
-QString button_text(const QString& text) {
-    QString t = text;
-    return t.replace(QChar(u'&'), QStringLiteral("&&"));
-}
+constexpr int CHOICE_SIDE_MARGIN = 28;
+constexpr int CHOICE_ABOVE_NAV = 160;
+constexpr int CHOICE_HEIGHT = 360;
+constexpr int TEXT_BOX_SIDE = 12;
+constexpr int TEXT_BOX_TOP = 190;     // above the stage's bottom edge
+constexpr int TEXT_BOX_BOTTOM = 40;   // above the stage's bottom edge
 
 const json::value& value_or_empty(const json::object& obj, std::string_view key) {
-    static const json::value kEmpty = json::array();
+    static const json::value EMPTY = json::array();
     const json::value* v = rec::find(obj, key);
-    return v ? *v : kEmpty;
+    return v ? *v : EMPTY;
 }
 
 }  // namespace
@@ -131,55 +60,43 @@ VNStage::~VNStage() {
 // ---- controls ----
 
 void VNStage::build_controls() {
-    _bg_a = new VNPictureView(VNPictureView::Mode::Cover, this);
-    _bg_a->setObjectName(QStringLiteral("BackgroundA"));
-    _bg_b = new VNPictureView(VNPictureView::Mode::Cover, this);
-    _bg_b->setObjectName(QStringLiteral("BackgroundB"));
-    _bg_a->hide();
-    _bg_b->hide();
-    _front = _bg_a;
-    _bg_fade = new VNTween(this);
+    _scenery = new VNScenery(this);
 
-    _sprite_layer = new QWidget(this);
-    _sprite_layer->setObjectName(QStringLiteral("SpriteLayer"));
-    _sprite_layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _tap_catcher = new VNTapCatcher(this);
+    connect(_tap_catcher, &VNTapCatcher::tapped, this, &VNStage::handle_advance_intent);
 
-    _tap_catcher = new TapCatcher([this] { handle_advance_intent(); }, this);
+    _top_bar = new VNTopBar(this);
+    connect(_top_bar, &VNTopBar::undo_clicked, this, &VNStage::_on_back_pressed);
+    connect(_top_bar, &VNTopBar::backlog_clicked, this, &VNStage::_toggle_history);
+    connect(_top_bar, &VNTopBar::auto_clicked, this, &VNStage::_toggle_auto);
+    connect(_top_bar, &VNTopBar::skip_clicked, this, &VNStage::_request_skip);
+    _top_bar->set_auto(vn_services::auto_mode());
 
-    _choice_box = new QWidget(this);
-    _choice_box->setObjectName(QStringLiteral("ChoiceBox"));
-    _choice_layout = new QVBoxLayout(_choice_box);
-    _choice_layout->setContentsMargins(0, 0, 0, 0);
-    _choice_layout->setSpacing(kChoiceSpacing);
-    _choice_layout->addStretch(1);
+    _choice_box = new VNChoiceBox(this);
+    connect(_choice_box, &VNChoiceBox::option_clicked, this, [this](int index) {
+        if (_awaiting_choice && !_finished && _chosen_option < 0) _chosen_option = index;
+    });
     _choice_box->hide();
 
-    _text_box = new TextPanel(this);
-    auto* text_layout = new QVBoxLayout(_text_box);
-    text_layout->setContentsMargins(16, 10, 16, 12);
-    text_layout->setSpacing(4);
-    _name_plate = new QLabel(_text_box);
-    _name_plate->setObjectName(QStringLiteral("NamePlate"));
-    _name_plate->setTextFormat(Qt::PlainText);
-    _name_plate->setFont(sized_font(font(), kNameSize, true));
-    set_text_color(_name_plate, VNContent::default_name_color());
-    _line_label = new VNLineView(_text_box);
-    _line_label->setObjectName(QStringLiteral("LineText"));
-    _line_label->setFont(sized_font(font(), kLineSize));
-    _line_label->set_color(kSpokenText);
-    _line_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    text_layout->addWidget(_name_plate);
-    text_layout->addWidget(_line_label, 1);
+    _text_box = new VNTextBox(this);
+    _text_box->set_line(QString(), SPOKEN_TEXT);
+
+    _backlog_panel = new VNBacklogPanel(TOP_INSET, BOTTOM_NAV_INSET, this);
+    connect(_backlog_panel, &VNBacklogPanel::background_pressed, this, [this] {
+        if (is_history_shown()) _toggle_history();
+    });
 
     // Every control says whether it shows. The host may show the stage while it is still
     // being built (an overlay layer shows itself as soon as a child arrives), and a control
     // added to a shown parent stays hidden until it is shown itself: left implicit, the tap
-    // catcher and the sprite layer would never show, and clicks would fall on the backdrop.
-    _sprite_layer->show();
+    // catcher and the sprites would never show, and clicks would fall on the backdrop.
+    _scenery->show();
     _tap_catcher->show();
+    _top_bar->show();
     _text_box->show();
 
-    // Large text scales the controls built here; option buttons made later keep their sizes.
+    // Large text scales the controls built here; option buttons and backlog rows made later
+    // keep their sizes.
     UiTextScale::apply_to(this);
     layout_controls();
 }
@@ -188,17 +105,15 @@ void VNStage::layout_controls() {
     const QRect all = rect();
     const int W = width();
     const int H = height();
-    _bg_a->setGeometry(all);
-    _bg_b->setGeometry(all);
-    _sprite_layer->setGeometry(all);
+    _scenery->setGeometry(all);
     _tap_catcher->setGeometry(all);
-    const int choice_bottom = H - (kChoiceAboveNav + BOTTOM_NAV_INSET);
-    _choice_box->setGeometry(kChoiceSideMargin, choice_bottom - kChoiceHeight, std::max(0, W - 2 * kChoiceSideMargin),
-                             kChoiceHeight);
-    _text_box->setGeometry(kTextBoxSide, H - kTextBoxTop, std::max(0, W - 2 * kTextBoxSide), kTextBoxTop - kTextBoxBottom);
-    for (const auto& s : _sprites) {
-        if (s) s->relayout();
-    }
+    _top_bar->setGeometry(VNTopBar::geometry_for(size(), TOP_INSET));
+    _top_bar->arrange();
+    const int choice_bottom = H - (CHOICE_ABOVE_NAV + BOTTOM_NAV_INSET);
+    _choice_box->setGeometry(CHOICE_SIDE_MARGIN, choice_bottom - CHOICE_HEIGHT, std::max(0, W - 2 * CHOICE_SIDE_MARGIN),
+                             CHOICE_HEIGHT);
+    _text_box->setGeometry(TEXT_BOX_SIDE, H - TEXT_BOX_TOP, std::max(0, W - 2 * TEXT_BOX_SIDE), TEXT_BOX_TOP - TEXT_BOX_BOTTOM);
+    _backlog_panel->setGeometry(all);
 }
 
 void VNStage::follow_parent() {
@@ -239,6 +154,42 @@ void VNStage::mousePressEvent(QMouseEvent* e) {
     e->accept();
 }
 
+// ---- keys ----
+
+void VNStage::take_keyboard() {
+    QWidget* current = window()->focusWidget();
+    if (current && current != this && !isAncestorOf(current)) _focus_before = current;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void VNStage::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        // Escape is the stage's while it is up: it never reaches the shell or the app behind.
+        e->accept();
+        if (_skip_modal) return;  // the question is answered by its buttons only
+        if (is_history_shown()) {
+            _toggle_history();
+        } else {
+            _on_back_pressed();
+        }
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        e->accept();
+        if (!e->isAutoRepeat() && !_skip_modal) handle_advance_intent();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
+
+bool VNStage::focusNextPrevChild(bool) {
+    // Tab keeps the keyboard on the stage instead of handing it to the phone behind.
+    return true;
+}
+
 // ---- set-up and start ----
 
 void VNStage::setup(const json::object& data, const json::object& context) {
@@ -268,6 +219,7 @@ void VNStage::_start_playback() {
     }
     _enter_vn(_scene_id, _data);
     _hide_shell_chrome();
+    take_keyboard();
     _walk(_generation, VNContent::entry_node(_data));
 }
 
@@ -336,23 +288,20 @@ void VNStage::_walk(quint64 gen, QString node_id) {
                 _present_say(gen, node, beat, next);
                 return;
             }
-            json::object entry;
-            entry["speaker"] = rec::str(rec::text(node, "speaker"));
-            entry["text"] = rec::str(rec::raw_text(node, "text"));
-            _backlog.emplace_back(std::move(entry));
+            _record_line(rec::text(node, "speaker"), rec::raw_text(node, "text"));
         } else if (type == QLatin1String("choice")) {
             vn_services::apply_effects(value_or_empty(node, "effects"));
             if (!alive(gen)) return;
+            push_snapshot();
             const json::array options = _valid_options(node);
             if (options.empty()) {
+                if (_skip_mode) _record_choice_taken(QString(), QString::fromUtf8(NO_OPTION_TEXT));
                 next = rec::raw_text(node, "fallback_next");
             } else if (_skip_mode) {
                 const json::object& option = options.front().get_object();
                 vn_services::apply_effects(value_or_empty(option, "effects"));
                 if (!alive(gen)) return;
-                json::object entry;
-                entry["choice"] = rec::str(rec::text(option, "text"));
-                _backlog.emplace_back(std::move(entry));
+                _record_choice_taken(QString(), rec::text(option, "text"));
                 next = rec::raw_text(option, "next");
             } else {
                 _present_choice(gen, node, options, beat);
@@ -443,12 +392,7 @@ void VNStage::_chain_to(quint64 gen, const json::object& node) {
     _enter_vn(id, data);
     _choice_box->hide();
     show_text_box();
-    _typing = false;
-    _awaiting_advance = false;
-    _advance_released = false;
-    _reveal_skip = false;
-    _awaiting_choice = false;
-    _chosen_option = -1;
+    clear_presentation_flags();
     _walk(next_gen, VNContent::entry_node(data));
 }
 
@@ -464,7 +408,8 @@ void VNStage::_finish(const QString& ending_id) {
     VNContent::mark_ending_seen(_scene_id, ending);
     if (GameState* gs = Engine::game_state()) gs->set_variable(QStringLiteral("vn_ending:") + _scene_id, json::value(json::string(rec::str(ending))));
     vn_services::stop_music();
-    _music.clear();
+    _state.music.clear();
+    close_skip_modal();
     QPointer<VNStage> self(this);
     emit finished(_scene_id, ending);
     if (self) release();
@@ -490,6 +435,9 @@ void VNStage::teardown() {
     _awaiting_choice = false;
     if (_started) vn_services::stop_music();
     _restore_shell_chrome();
+    // The keyboard goes back to whoever had it before the scene.
+    QWidget* focused = window()->focusWidget();
+    if (_focus_before && (focused == this || isAncestorOf(focused))) _focus_before->setFocus();
     if (_watched_parent) _watched_parent->removeEventFilter(this);
 }
 
@@ -561,28 +509,13 @@ void VNStage::show_text_box() {
 }
 
 void VNStage::_apply_background(const QString& ref) {
-    _background = ref;
+    _state.background = ref;
     const QImage picture = vn_services::load_texture(ref);
     if (_skip_mode) {
-        _bg_fade->stop();
-        VNPictureView* other = _front == _bg_a ? _bg_b : _bg_a;
-        other->hide();
-        _front->set_image(picture);
-        _front->set_opacity(1.0);
-        _front->setVisible(!picture.isNull());
-        return;
+        _scenery->show_at_once(picture);
+    } else {
+        _scenery->crossfade_to(picture, BG_FADE_SECONDS * vn_services::chat_speed_scale());
     }
-    VNPictureView* previous = _front;
-    VNPictureView* incoming = previous == _bg_a ? _bg_b : _bg_a;
-    _bg_fade->stop();
-    incoming->set_image(picture);
-    incoming->set_opacity(0.0);
-    incoming->setVisible(!picture.isNull());
-    incoming->stackUnder(_sprite_layer);  // above the other picture of the pair
-    _front = incoming;
-    _bg_fade->start(
-        BG_FADE_SECONDS * vn_services::chat_speed_scale(), [incoming](double t) { incoming->set_opacity(t); },
-        [previous] { previous->hide(); });
 }
 
 double VNStage::_dim_for(const QString& character_id) const {
@@ -592,73 +525,24 @@ double VNStage::_dim_for(const QString& character_id) const {
 }
 
 void VNStage::dim_all() {
-    for (const auto& s : _sprites) {
-        if (!s || s->is_leaving()) continue;
-        VNSprite* sprite = s.data();
-        const double from = sprite->opacity();
-        const double to = _dim_for(sprite->character_id());
-        sprite->fade()->start(DIM_TWEEN_SECONDS, [sprite, from, to](double t) { sprite->set_opacity(from + (to - from) * t); });
-    }
+    _scenery->dim([this](const QString& character_id) { return _dim_for(character_id); });
 }
 
 void VNStage::_apply_add_char(const json::object& node) {
     const VNLayer layer = VNContent::normalize_layer(node);
-    _layers.push_back(layer);
-    if (_skip_mode) return;
-    auto* sprite = new VNSprite(layer, vn_services::load_texture(layer.media), _sprite_layer);
-    _sprites << sprite;
-    const double direction = layer.x <= 0.5 ? -1.0 : 1.0;
-    sprite->set_opacity(0.0);
-    sprite->set_slide_offset(direction * ENTRANCE_SLIDE);
-    sprite->show();
-    const double to = _dim_for(layer.character_id);
-    sprite->slide()->start(ENTRANCE_SECONDS, [sprite, direction](double t) {
-        sprite->set_slide_offset(direction * ENTRANCE_SLIDE * (1.0 - VNTween::ease_out(t)));
-    });
-    sprite->fade()->start(ENTRANCE_SECONDS, [sprite, to](double t) { sprite->set_opacity(to * t); });
+    _state.layers.push_back(layer);
+    if (!_skip_mode) _scenery->enter(layer, vn_services::load_texture(layer.media), _dim_for(layer.character_id));
 }
 
 void VNStage::_apply_remove_char(const QString& character_id) {
     const QString who = character_id.trimmed();
-    std::erase_if(_layers, [&](const VNLayer& l) { return who.isEmpty() || l.character_id == who; });
-    if (_skip_mode) return;
-    for (auto it = _sprites.begin(); it != _sprites.end();) {
-        VNSprite* sprite = it->data();
-        if (!sprite || who.isEmpty() || sprite->character_id() == who) {
-            it = _sprites.erase(it);
-            if (!sprite) continue;
-            sprite->set_leaving();
-            sprite->setObjectName(QString());
-            const double from = sprite->opacity();
-            sprite->fade()->start(
-                ENTRANCE_SECONDS, [sprite, from](double t) { sprite->set_opacity(from * (1.0 - t)); },
-                [sprite] {
-                    sprite->hide();
-                    sprite->deleteLater();
-                });
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(_state.layers, [&](const VNLayer& l) { return who.isEmpty() || l.character_id == who; });
+    if (!_skip_mode) _scenery->leave(who);
 }
 
 void VNStage::_apply_music(const QString& ref) {
-    _music = ref;
+    _state.music = ref;
     vn_services::play_music(ref);
-}
-
-std::vector<int> VNStage::code_point_offsets(const QString& text) {
-    std::vector<int> offsets;
-    offsets.reserve(text.size() + 1);
-    offsets.push_back(0);
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate();
-        i += pair ? 2 : 1;
-        offsets.push_back(i);
-    }
-    return offsets;
 }
 
 double VNStage::reveal_seconds(int code_points, double speed_scale) {
@@ -666,84 +550,91 @@ double VNStage::reveal_seconds(int code_points, double speed_scale) {
     return base * speed_scale;
 }
 
-QString VNStage::visible_text() const { return _line_label->visible_text(); }
+QString VNStage::visible_text() const { return _text_box->line_view()->visible_text(); }
 
 void VNStage::_present_say(quint64 gen, const json::object& node, double beat_delay, const QString& target) {
+    push_snapshot();
     const QString speaker = rec::text(node, "speaker");
     const bool narrator = speaker.isEmpty();
     _speaking = (narrator || speaker == QLatin1String("player")) ? QString() : speaker;
     dim_all();
 
-    if (narrator) {
-        _name_plate->hide();
-    } else {
-        _name_plate->setText(VNContent::speaker_name(speaker));
-        set_text_color(_name_plate, VNContent::speaker_color(speaker));
-        _name_plate->show();
-    }
-    _line = rec::raw_text(node, "text");
-    _line_offsets = code_point_offsets(_line);
-    _line_label->set_color(narrator ? kNarratorText : kSpokenText);
-    _line_label->set_text(_line);
+    _text_box->set_speaker(narrator ? QString() : VNContent::speaker_name(speaker), VNContent::speaker_color(speaker));
+    const QString line = rec::raw_text(node, "text");
+    _text_box->set_line(line, narrator ? NARRATOR_TEXT : SPOKEN_TEXT);
     show_text_box();
 
-    const int n = int(_line_offsets.size()) - 1;
+    const int n = _text_box->line_view()->code_points();
     _reveal_duration_ms = reveal_seconds(n, vn_services::chat_speed_scale()) * 1000.0;
     Clock* clock = Engine::clock();
     _reveal_start_ms = clock ? clock->now_ms() : 0;
-    _shown_code_points = 0;
     _typing = true;
     _awaiting_advance = false;
     _advance_released = false;
     _reveal_skip = false;
+    _wait_decided = false;
+    _auto_until_ms = -1;
     _nodes_without_wait = 0;
     _nodes_this_frame = 0;
 
-    const QString line = _line;
     wait_frames(
         gen,
         [this] {
             reveal_step();
-            return !_typing && _advance_released;
+            return line_released();
         },
         [this, gen, beat_delay, target, speaker, line] {
             _awaiting_advance = false;
             _advance_released = false;
-            json::object entry;
-            entry["speaker"] = rec::str(speaker);
-            entry["text"] = rec::str(line);
-            _backlog.emplace_back(std::move(entry));
+            _auto_until_ms = -1;
+            _record_line(speaker, line);
             go_on(gen, beat_delay, target);
         });
 }
 
+bool VNStage::line_released() {
+    if (_typing) return false;
+    Clock* clock = Engine::clock();
+    const qint64 now = clock ? clock->now_ms() : 0;
+    if (!_wait_decided) {
+        // Auto mode is read as the wait begins: switching it later leaves this line's wait alone.
+        _wait_decided = true;
+        _auto_until_ms = vn_services::auto_mode()
+                             ? now + std::llround(auto_delay_seconds(vn_services::auto_speed()) * 1000.0)
+                             : -1;
+    }
+    if (_auto_until_ms >= 0) return now >= _auto_until_ms;
+    return _advance_released;
+}
+
+double VNStage::auto_delay_seconds(const QString& speed) {
+    if (speed == QLatin1String("slow")) return AUTO_DELAY_SLOW_SECONDS;
+    if (speed == QLatin1String("fast")) return AUTO_DELAY_FAST_SECONDS;
+    return AUTO_DELAY_NORMAL_SECONDS;
+}
+
 void VNStage::reveal_step() {
     if (!_typing) return;
-    const int n = int(_line_offsets.size()) - 1;
     Clock* clock = Engine::clock();
     const double elapsed = clock ? double(clock->now_ms() - _reveal_start_ms) : _reveal_duration_ms;
     if (_reveal_skip || elapsed >= _reveal_duration_ms) {
-        _shown_code_points = n;
-        _line_label->set_visible_length(int(_line.size()));
+        _text_box->line_view()->reveal(1.0);
         _typing = false;
         _reveal_skip = false;
         _awaiting_advance = true;
         return;
     }
-    const int most = std::max(n, 1);
-    const double ratio = std::min(elapsed / _reveal_duration_ms, 1.0);
-    const int shown = std::min(std::min(int(std::lround(most * ratio)), most), n);
-    _shown_code_points = shown;
-    _line_label->set_visible_length(_line_offsets[size_t(shown)]);
+    _text_box->line_view()->reveal(elapsed / _reveal_duration_ms);
 }
 
 void VNStage::handle_advance_intent() {
-    if (_finished || _torn_down || _awaiting_choice) return;
+    if (_finished || _torn_down || _awaiting_choice || is_history_shown()) return;
     if (_typing) {
         _reveal_skip = true;
         return;
     }
-    if (_awaiting_advance) _advance_released = true;
+    // An auto delay runs out by itself; a tap does not shorten it.
+    if (_awaiting_advance && _auto_until_ms < 0) _advance_released = true;
 }
 
 json::array VNStage::_valid_options(const json::object& node) const {
@@ -757,44 +648,11 @@ json::array VNStage::_valid_options(const json::object& node) const {
     return out;
 }
 
-void VNStage::clear_choice_box() {
-    // Old buttons and the old prompt go; the stretch that keeps the content at the bottom stays.
-    while (_choice_layout->count() > 1) {
-        QLayoutItem* item = _choice_layout->takeAt(1);
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setObjectName(QString());
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
+QList<QPushButton*> VNStage::choice_buttons() const { return _choice_box->buttons(); }
 
-QList<QPushButton*> VNStage::choice_buttons() const {
-    QList<QPushButton*> out;
-    for (int i = 0; i < _choice_layout->count(); ++i) {
-        if (auto* b = qobject_cast<QPushButton*>(_choice_layout->itemAt(i)->widget())) out << b;
-    }
-    return out;
-}
+QList<VNSprite*> VNStage::sprites() const { return _scenery->sprites(); }
 
-QList<VNSprite*> VNStage::sprites() const {
-    QList<VNSprite*> out;
-    for (const auto& s : _sprites) {
-        if (s) out << s.data();
-    }
-    return out;
-}
-
-json::object VNStage::stage_state() const {
-    json::array layers;
-    for (const VNLayer& l : _layers) layers.emplace_back(l.to_record());
-    json::object out;
-    out["background"] = rec::str(_background);
-    out["music"] = rec::str(_music);
-    out["layers"] = std::move(layers);
-    return out;
-}
+VNPictureView* VNStage::front_background() const { return _scenery->front_background(); }
 
 void VNStage::_present_choice(quint64 gen, const json::object& node, const json::array& options, double beat_delay) {
     _awaiting_choice = true;
@@ -802,45 +660,18 @@ void VNStage::_present_choice(quint64 gen, const json::object& node, const json:
     _speaking.clear();
     dim_all();
     _text_box->hide();
-    clear_choice_box();
 
     const QString prompt = rec::find(node, "prompt") ? rec::text(node, "prompt") : rec::text(node, "text");
-    if (!prompt.isEmpty()) {
-        auto* label = new QLabel(prompt, _choice_box);
-        label->setObjectName(QStringLiteral("ChoicePrompt"));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignCenter);
-        label->setFont(sized_font(font(), kPromptSize));
-        set_text_color(label, QColor(255, 255, 255, 166));
-        _choice_layout->addWidget(label);
-    }
-    for (int i = 0; i < int(options.size()); ++i) {
-        const json::object& option = options[size_t(i)].get_object();
-        auto* button = new QPushButton(button_text(rec::text(option, "text")), _choice_box);
-        button->setObjectName(QStringLiteral("ChoiceOption"));
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setMinimumHeight(kOptionMinHeight);
-        button->setStyleSheet(QStringLiteral(
-                                  "QPushButton { background-color: rgba(22, 24, 34, 230); color: rgb(242, 242, 247);"
-                                  " border: 1px solid rgba(255, 255, 255, 46); border-radius: 12px;"
-                                  " padding: 10px 16px; font-size: %1px; }"
-                                  "QPushButton:hover, QPushButton:pressed { background-color: rgba(52, 58, 76, 240);"
-                                  " border: 1px solid rgba(96, 156, 255, 230); }")
-                                  .arg(kOptionSize));
-        connect(button, &QPushButton::clicked, this, [this, gen, i] {
-            if (gen == _generation && _awaiting_choice && !_finished && _chosen_option < 0) _chosen_option = i;
-        });
-        _choice_layout->addWidget(button);
-    }
+    QStringList texts;
+    for (const json::value& option : options) texts << rec::text(option.get_object(), "text");
+    _choice_box->offer(prompt, texts);
     _choice_box->show();
-    _choice_box->raise();
     _nodes_without_wait = 0;
     _nodes_this_frame = 0;
 
     wait_frames(
         gen, [this] { return _chosen_option >= 0; },
-        [this, gen, options, beat_delay] {
+        [this, gen, options, beat_delay, prompt] {
             const int index = _chosen_option;
             _chosen_option = -1;
             _awaiting_choice = false;
@@ -850,9 +681,135 @@ void VNStage::_present_choice(quint64 gen, const json::object& node, const json:
             const json::object& option = options[size_t(index)].get_object();
             vn_services::apply_effects(value_or_empty(option, "effects"));
             if (!alive(gen)) return;
-            json::object entry;
-            entry["choice"] = rec::str(rec::text(option, "text"));
-            _backlog.emplace_back(std::move(entry));
+            _record_choice_taken(prompt, rec::text(option, "text"));
             go_on(gen, beat_delay, rec::raw_text(option, "next"));
         });
+}
+
+// ---- backlog ----
+
+void VNStage::_record_line(const QString& speaker, const QString& text) {
+    _backlog.push_back(VNHistoryEntry::line(speaker, text));
+}
+
+void VNStage::_record_choice_taken(const QString& prompt, const QString& option_text) {
+    _backlog.push_back(VNHistoryEntry::choice(prompt, option_text));
+}
+
+bool VNStage::is_history_shown() const { return _backlog_panel && !_backlog_panel->isHidden(); }
+
+void VNStage::_toggle_history() {
+    if (is_history_shown()) {
+        _backlog_panel->hide();
+    } else {
+        _backlog_panel->show_entries(_backlog);
+    }
+    if (!_torn_down) setFocus(Qt::OtherFocusReason);
+}
+
+// ---- undo ----
+
+void VNStage::push_snapshot() {
+    VNUndoSnapshot snapshot;
+    snapshot.node = _current_node;
+    snapshot.vn = _scene_id;
+    snapshot.state = _state;
+    snapshot.history_len = int(_backlog.size());
+    _undo.push(std::move(snapshot));
+}
+
+void VNStage::_on_back_pressed() {
+    if (_finished || _torn_down || !_started || _awaiting_choice || _undo.empty()) return;
+    const std::optional<VNUndoSnapshot> snapshot = _undo.pop_for_back();
+    if (snapshot) _restore_snapshot(*snapshot);
+}
+
+void VNStage::_restore_snapshot(const VNUndoSnapshot& snapshot) {
+    const quint64 gen = ++_generation;
+    if (snapshot.vn != _scene_id) {
+        // The earlier scene comes back from the cache; it was marked watched when first entered.
+        const auto cached = _cache.find(snapshot.vn);
+        if (cached != _cache.end()) {
+            _scene_id = snapshot.vn;
+            _data = cached->second;
+            _nodes = rec::object(_data, "nodes");
+        }
+    }
+    // Scenes chained after this one may be chained again.
+    const int at = int(_visited.indexOf(_scene_id));
+    if (at >= 0) _visited = _visited.mid(0, at + 1);
+    _state = snapshot.state;
+    if (int(_backlog.size()) > snapshot.history_len) _backlog.resize(size_t(std::max(0, snapshot.history_len)));
+    _rebuild_stage_from_state();
+    _nodes_without_wait = 0;
+    _nodes_this_frame = 0;
+    _walk(gen, snapshot.node);
+}
+
+void VNStage::_rebuild_stage_from_state() {
+    _scenery->reset(vn_services::load_texture(_state.background));
+    for (const VNLayer& layer : _state.layers) {
+        _scenery->place(layer, vn_services::load_texture(layer.media), _dim_for(layer.character_id));
+    }
+    vn_services::play_music(_state.music);
+    _choice_box->hide();
+    show_text_box();
+    clear_presentation_flags();
+}
+
+void VNStage::clear_presentation_flags() {
+    _typing = false;
+    _awaiting_advance = false;
+    _advance_released = false;
+    _reveal_skip = false;
+    _awaiting_choice = false;
+    _chosen_option = -1;
+    _wait_decided = false;
+    _auto_until_ms = -1;
+}
+
+// ---- auto ----
+
+void VNStage::_toggle_auto() {
+    const bool on = !vn_services::auto_mode();
+    vn_services::set_auto_mode(on);
+    _top_bar->set_auto(on);
+}
+
+// ---- skip ----
+
+void VNStage::_request_skip() {
+    if (_finished || _torn_down || !_started || _skip_mode || _skip_modal) return;
+    auto* modal = new ConfirmationModal(this);
+    _skip_modal = modal;
+    // The stage keeps the keyboard: Space and Enter never press the question's buttons.
+    modal->confirm_button()->setFocusPolicy(Qt::NoFocus);
+    modal->cancel_button()->setFocusPolicy(Qt::NoFocus);
+    connect(modal, &ConfirmationModal::confirmed, this, [this] {
+        close_skip_modal();
+        _do_skip();
+    });
+    connect(modal, &ConfirmationModal::cancelled, this, [this] { close_skip_modal(); });
+    modal->show_modal(I18n::translate(QStringLiteral("vn.skip_confirm_title"), QStringLiteral("Saltar escena")),
+                      I18n::translate(QStringLiteral("vn.skip_confirm_message"),
+                                      QStringLiteral("¿Seguro que quieres saltar toda la escena?")),
+                      I18n::translate(QStringLiteral("ui.accept")), I18n::translate(QStringLiteral("ui.cancel")));
+}
+
+void VNStage::close_skip_modal() {
+    if (!_skip_modal) return;
+    DeferredFree::free_later(_skip_modal.data());
+    _skip_modal = nullptr;
+    if (!_torn_down) setFocus(Qt::OtherFocusReason);
+}
+
+void VNStage::_do_skip() {
+    if (_finished || _torn_down || _skip_mode) return;
+    const quint64 gen = ++_generation;
+    _skip_mode = true;
+    // A choice on screen is abandoned; the walk goes through it again and takes its first option.
+    _rebuild_stage_from_state();
+    _nodes_without_wait = 0;
+    _nodes_this_frame = 0;
+    _walk(gen, _current_node);
 }

@@ -2,6 +2,12 @@
 
 #include "content/vn_content.h"
 #include "platform/json_record.h"
+#include "ui/confirmation_modal.h"
+#include "vn/vn_history_entry.h"
+#include "vn/vn_line_view.h"
+#include "vn/vn_scenery.h"
+#include "vn/vn_stage_state.h"
+#include "vn/vn_undo_stack.h"
 
 #include <QColor>
 #include <QPointer>
@@ -12,13 +18,14 @@
 #include <map>
 #include <vector>
 
-class QLabel;
 class QPushButton;
-class QVBoxLayout;
-class VNLineView;
+class VNBacklogPanel;
+class VNChoiceBox;
 class VNPictureView;
 class VNSprite;
-class VNTween;
+class VNTapCatcher;
+class VNTextBox;
+class VNTopBar;
 
 // The full-screen visual-novel stage: plays one scene script (and the scenes it chains to)
 // over the phone. VNManager creates it in the shell's overlay layer and calls setup; the
@@ -27,7 +34,11 @@ class VNTween;
 //
 // The walk is an explicit loop over instant nodes; lines, choices and beat delays wait on
 // the engine clock, and every wait checks the generation counter it started under, so a
-// chain (or a dismissal) cancels whatever was waiting.
+// chain, a back, a skip (or a dismissal) cancels whatever was waiting.
+//
+// Besides taps the player has the top bar: back to the previous line (also Escape), the
+// backlog, auto mode and skipping the rest of the scene. The stage holds the keyboard while
+// it is up: Escape, Space and Enter are its own and never reach the phone behind.
 class VNStage : public QWidget {
     Q_OBJECT
 public:
@@ -36,9 +47,9 @@ public:
     static constexpr double MIN_REVEAL_SECONDS = 0.25;
     static constexpr double MAX_REVEAL_SECONDS = 2.5;
     static constexpr double BG_FADE_SECONDS = 0.18;
-    static constexpr double ENTRANCE_SECONDS = 0.22;
-    static constexpr int ENTRANCE_SLIDE = 60;
-    static constexpr double DIM_TWEEN_SECONDS = 0.12;
+    static constexpr double ENTRANCE_SECONDS = VNScenery::ENTRANCE_SECONDS;
+    static constexpr int ENTRANCE_SLIDE = VNScenery::ENTRANCE_SLIDE;
+    static constexpr double DIM_TWEEN_SECONDS = VNScenery::DIM_TWEEN_SECONDS;
     static constexpr int TOP_INSET = 26;
     static constexpr int BOTTOM_NAV_INSET = 44;
     // A walk that passes this many nodes without a line, a choice or a beat delay lets a
@@ -46,6 +57,12 @@ public:
     static constexpr int NODES_PER_FRAME = 256;
     // ... and gives up after this many, ending the scene with "default".
     static constexpr int MAX_NODES_WITHOUT_WAIT = 4096;
+    // How long a revealed line stays in auto mode, by settings:vn_auto_speed.
+    static constexpr double AUTO_DELAY_SLOW_SECONDS = 2.2;
+    static constexpr double AUTO_DELAY_NORMAL_SECONDS = 1.3;
+    static constexpr double AUTO_DELAY_FAST_SECONDS = 0.7;
+    // The backlog text of a choice skipped without a valid option.
+    static constexpr const char* NO_OPTION_TEXT = "(sin opción)";
 
     explicit VNStage(QWidget* parent = nullptr);
     ~VNStage() override;
@@ -59,8 +76,15 @@ public:
     // the stage is freed at the end of the frame.
     void dismiss();
 
-    // A tap on the stage away from its buttons.
+    // A tap on the stage away from its buttons (or Space / Enter).
     void handle_advance_intent();
+    // The top bar's actions; the buttons and the keys call these.
+    void _on_back_pressed();
+    void _toggle_history();
+    void _toggle_auto();
+    void _request_skip();
+    // The auto delay for an auto-speed value, in seconds.
+    static double auto_delay_seconds(const QString& speed);
 
     // ---- state, for the stage's own screens and tests ----
     const json::object& context() const { return _context; }
@@ -76,18 +100,24 @@ public:
     QString visible_text() const;
     double reveal_duration_s() const { return _reveal_duration_ms / 1000.0; }
     // {background, music, layers}: what is on stage.
-    json::object stage_state() const;
+    json::object stage_state() const { return _state.to_record(); }
     QList<VNSprite*> sprites() const;
-    const json::array& backlog() const { return _backlog; }
+    const std::vector<VNHistoryEntry>& backlog() const { return _backlog; }
+    int undo_depth() const { return _undo.size(); }
     bool is_skip_mode() const { return _skip_mode; }
     void set_skip_mode(bool on) { _skip_mode = on; }
+    // The revealed line waits out the auto delay (taps do not release it).
+    bool is_auto_waiting() const { return _awaiting_advance && _auto_until_ms >= 0; }
+    bool is_history_shown() const;
+    VNTopBar* top_bar() const { return _top_bar; }
+    VNBacklogPanel* backlog_panel() const { return _backlog_panel; }
+    // The skip question while it is up.
+    ConfirmationModal* skip_modal() const { return _skip_modal.data(); }
     // The buttons of the choice on screen, in option order.
     QList<QPushButton*> choice_buttons() const;
-    VNPictureView* front_background() const { return _front; }
+    VNPictureView* front_background() const;
 
-    // Code point boundaries of a text: element k is the UTF-16 length of its first k code
-    // points (so the text has size() - 1 code points).
-    static std::vector<int> code_point_offsets(const QString& text);
+    static std::vector<int> code_point_offsets(const QString& text) { return VNLineView::code_point_offsets(text); }
     static double reveal_seconds(int code_points, double speed_scale);
 
 signals:
@@ -97,6 +127,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -131,9 +163,21 @@ private:
     json::array _valid_options(const json::object& node) const;
     void show_text_box();
     void reveal_step();
+    // Whether a revealed line may go on: it decides, once the reveal ended, between the auto
+    // delay and a tap.
+    bool line_released();
+    void push_snapshot();
+    void _record_line(const QString& speaker, const QString& text);
+    void _record_choice_taken(const QString& prompt, const QString& option_text);
+    void _restore_snapshot(const VNUndoSnapshot& snapshot);
+    void _rebuild_stage_from_state();
+    void clear_presentation_flags();
+    void _do_skip();
+    void close_skip_modal();
+    void take_keyboard();
+
     double _dim_for(const QString& character_id) const;
     void dim_all();
-    void clear_choice_box();
     void _hide_shell_chrome();
     void _restore_shell_chrome();
     void hide_shell_layers();
@@ -157,12 +201,11 @@ private:
     bool _skip_mode = false;
     int _nodes_without_wait = 0;
     int _nodes_this_frame = 0;
-    json::array _backlog;
+    std::vector<VNHistoryEntry> _backlog;
+    VNUndoStack _undo;
 
     // What is on stage.
-    QString _background;
-    QString _music;
-    std::vector<VNLayer> _layers;
+    VNStageState _state;
 
     // Presentation state.
     QString _speaking;
@@ -172,25 +215,23 @@ private:
     bool _reveal_skip = false;
     bool _awaiting_choice = false;
     int _chosen_option = -1;
-    QString _line;
-    std::vector<int> _line_offsets;
-    int _shown_code_points = 0;
+    // The revealed line's wait: undecided while it reveals, then the auto deadline (clock
+    // milliseconds) or -1 for a tap.
+    bool _wait_decided = false;
+    qint64 _auto_until_ms = -1;
     qint64 _reveal_start_ms = 0;
     double _reveal_duration_ms = 0.0;
 
     // Controls, back to front.
-    VNPictureView* _bg_a = nullptr;
-    VNPictureView* _bg_b = nullptr;
-    VNPictureView* _front = nullptr;
-    VNTween* _bg_fade = nullptr;
-    QWidget* _sprite_layer = nullptr;
-    QWidget* _tap_catcher = nullptr;
-    QWidget* _choice_box = nullptr;
-    QVBoxLayout* _choice_layout = nullptr;
-    QWidget* _text_box = nullptr;
-    QLabel* _name_plate = nullptr;
-    VNLineView* _line_label = nullptr;
-    QList<QPointer<VNSprite>> _sprites;
+    VNScenery* _scenery = nullptr;
+    VNTapCatcher* _tap_catcher = nullptr;
+    VNTopBar* _top_bar = nullptr;
+    VNChoiceBox* _choice_box = nullptr;
+    VNTextBox* _text_box = nullptr;
+    VNBacklogPanel* _backlog_panel = nullptr;
+    QPointer<ConfirmationModal> _skip_modal;
+    // Who had the keyboard before the stage took it.
+    QPointer<QWidget> _focus_before;
 
     // The shell's layers this stage hid.
     QPointer<QWidget> _watched_parent;

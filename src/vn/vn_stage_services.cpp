@@ -2,6 +2,7 @@
 
 #include "content/asset_content.h"
 #include "core/dialogue_manager.h"
+#include "core/game_state.h"
 #include "engine/engine.h"
 #include "engine/sound_manager.h"
 #include "platform/sfx_player.h"
@@ -43,6 +44,25 @@ void play_sfx(const QString& ref) {
     if (!engine || file.isEmpty()) return;
     // The player takes packaged paths; the resolved file lies inside the packaged media folder.
     SfxPlayer::play(QDir(engine->config().packaged_root).relativeFilePath(file));
+}
+
+namespace {
+const QString AUTO_KEY = QStringLiteral("settings:vn_auto");
+const QString AUTO_SPEED_KEY = QStringLiteral("settings:vn_auto_speed");
+}  // namespace
+
+bool auto_mode() {
+    GameState* gs = Engine::game_state();
+    return gs && rec::truthy(gs->get_variable(AUTO_KEY, json::value(false)));
+}
+
+void set_auto_mode(bool on) {
+    if (GameState* gs = Engine::game_state()) gs->set_variable(AUTO_KEY, json::value(on));
+}
+
+QString auto_speed() {
+    GameState* gs = Engine::game_state();
+    return gs ? rec::text_of(gs->get_variable(AUTO_SPEED_KEY, json::value(json::string("normal")))) : QString();
 }
 
 QImage load_texture(const QString& ref) { return AssetContent::load_texture(ref); }

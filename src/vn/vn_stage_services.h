@@ -22,6 +22,12 @@ void stop_music();
 // A sound effect played once at its default volume; nothing for a blank or missing file.
 void play_sfx(const QString& ref);
 
+// Auto mode, a story setting of the current protagonist (settings:vn_auto), and its speed
+// ("slow", "normal" or "fast", settings:vn_auto_speed).
+bool auto_mode();
+void set_auto_mode(bool on);
+QString auto_speed();
+
 // The picture a media reference names, or a null image.
 QImage load_texture(const QString& ref);
 

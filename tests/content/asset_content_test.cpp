@@ -1,6 +1,7 @@
 #include "content/asset_cache.h"
 #include "content/asset_content.h"
 #include "core/content_loader.h"
+#include "support/log_capture.h"
 #include "support/sample_media.h"
 #include "support/test_roots.h"
 
@@ -9,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -97,6 +99,27 @@ TEST_F(AssetContentTest, PathsOnlyResolveInsideTheMediaRoot) {
     EXPECT_FALSE(AssetContent::exists("asset:escape"));
     EXPECT_TRUE(AssetContent::exists("asset:only_base"));
     EXPECT_FALSE(AssetContent::exists("assets/free/img/none.png"));
+}
+
+// A media file reached through a link that leads out of the packaged root is refused (with
+// a warning) in every form of reference; a link inside the tree is followed.
+TEST_F(AssetContentTest, MediaLinksLeadingOutOfTheRootAreRefused) {
+    QTemporaryDir outside;
+    QFile(outside.path() + "/secret.png").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(outside.path() + "/secret.png", media("free/img/out.png")));
+    ASSERT_TRUE(QFile::link(media("free/img/a.png"), media("free/img/in.png")));
+    roots.write_packaged("data/free/config/asset_manifest.json",
+                         R"({"assets": {"out": {"file": "img/out.png"}, "in": {"file": "img/in.png"}}})");
+    Engine::content_loader()->clear_cache();
+    LogCapture log;
+    EXPECT_EQ(AssetContent::resolve("asset:in"), media("free/img/in.png"));
+    EXPECT_EQ(AssetContent::resolve("assets/free/img/in.png"), media("free/img/in.png"));
+    EXPECT_EQ(log.warnings(), 0);
+    for (const QString& ref : {QStringLiteral("asset:out"), QStringLiteral("assets/free/img/out.png"),
+                               QStringLiteral("res://assets/free/img/out.png"), media("free/img/out.png")}) {
+        EXPECT_EQ(AssetContent::resolve(ref), "") << ref.toStdString();
+    }
+    EXPECT_EQ(log.count("SafePath: link out of its root refused: "), 4);
 }
 
 TEST_F(AssetContentTest, MediaKindsFollowTheManifestTypeThenTheExtension) {

@@ -623,6 +623,8 @@ TEST_F(ContentLoaderTest, SocialAccountsListEachBaseOnceWhenItsBaseLoads) {
     pkg("data/premium/social/accounts/zozeda.json", R"({"bio": "z", "pov_id": "alba"})");
     pkg("data/premium/social/accounts/orphan_en.json", R"({"bio": "no base"})");
     pkg("data/premium/social/accounts/empty.json", "{}");
+    // Without a protagonist test every account that loads is listed.
+    loader->set_account_filter({});
     for (const char* lang : {"es", "en", "fr"}) {
         set_language(lang);
         EXPECT_EQ(loader->list_social_accounts_for_pov("deda"), (QStringList{"vivav_rerera", "zozeda"})) << lang;
@@ -790,6 +792,43 @@ TEST(ContentLoaderGuard, IdsAndPathsNeverEscapeTheRoots) {
     }
     EXPECT_TRUE(QFileInfo::exists(outer.filePath("secret.json")));
     EXPECT_FALSE(QFileInfo::exists(outer.filePath("x.json")));
+}
+
+}  // namespace
+
+namespace {
+
+// Packaged and per-user files are read only when their canonical path stays inside their
+// root: a link within the tree is followed, a link (to a file or a folder) leading out of it
+// is refused with a warning and the search goes on to the next place.
+TEST(ContentLoaderGuard, LinksLeadingOutOfTheRootsAreRefused) {
+    QTemporaryDir outer;
+    const QString packaged = outer.filePath("pkg");
+    const QString user = outer.filePath("usr");
+    auto write = [](const QString& path, const char* text) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write(outer.filePath("secret/a.json"), R"({"from": "outside"})");
+    write(packaged + "/data/free/chats/real.json", R"({"from": "packaged"})");
+    write(packaged + "/data/free/chats/b.json", R"({"from": "packaged b"})");
+    QDir().mkpath(user + "/data/free/chats");
+    ASSERT_TRUE(QFile::link(packaged + "/data/free/chats/real.json", packaged + "/data/free/chats/inner.json"));
+    ASSERT_TRUE(QFile::link(outer.filePath("secret/a.json"), packaged + "/data/free/chats/a.json"));
+    ASSERT_TRUE(QFile::link(outer.filePath("secret"), packaged + "/data/free/outside"));
+    // A per-user override that leads out gives way to the packaged file.
+    ASSERT_TRUE(QFile::link(outer.filePath("secret/a.json"), user + "/data/free/chats/b.json"));
+
+    ContentLoader loader(packaged, user);
+    LogCapture log;
+    EXPECT_EQ(from(loader.load_json("chats/inner.json")), "packaged");
+    EXPECT_FALSE(log.contains("link out"));
+    EXPECT_TRUE(loader.load_json("chats/a.json").empty());
+    EXPECT_TRUE(loader.load_json("outside/a.json").empty());
+    EXPECT_EQ(from(loader.load_json("chats/b.json")), "packaged b");
+    EXPECT_EQ(log.count("ContentLoader: link out of the content folder refused: "), 3);
 }
 
 }  // namespace

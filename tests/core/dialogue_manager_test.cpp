@@ -791,7 +791,7 @@ TEST_F(RunnerTest, EachEffectKind) {
         {R"({"action":"trigger_event","event":"unlock_forum_board","target":"b1"})", "forum_board_unlocked:b1", "true", ""},
         {R"({"action":"trigger_event","event":"unlock_forum_post","target":"t2"})", "", "", "unlock_forum_post t2"},
         {R"({"action":"trigger_event","event":"unlock_social","target":"s1"})", "social_unlocked:s1", "true", ""},
-        {R"({"action":"trigger_event","event":"unlock_social_post","target":"p1"})", "", "", "unlock_social_post p1"},
+        {R"({"action":"trigger_event","event":"unlock_social_post","target":"p1"})", "social_post_unlocked:p1", "true", ""},
         {R"({"action":"trigger_event","event":"unlock_social_story","target":"st"})", "social_story_unlocked:st", "true", ""},
         {R"({"action":"trigger_event","event":"unlock_app","target":"spy"})", "app_unlocked:spy", "true", ""},
         {R"({"action":"trigger_event","event":"unlock_app","target":"mail","value":false})", "app_unlocked:mail", "false", ""},
@@ -799,7 +799,8 @@ TEST_F(RunnerTest, EachEffectKind) {
         {R"({"action":"trigger_event","event":"unlock_email","target":"m1"})", "email_unlocked:m1", "true", "unlock_email m1"},
         {R"({"action":"trigger_event","event":"notify_email","target":"m2"})", "", "", "notify_email m2"},
         {R"({"action":"trigger_event","event":"unlock_dialogue","target":"chats/x"})", "", "", "unlock_dialogue chats/x"},
-        {R"({"action":"trigger_event","event":"set_social_bio","target":"acc","value":"hi"})", "", "", "set_social_bio acc"},
+        {R"({"action":"trigger_event","event":"set_social_bio","target":"acc","value":"hi"})", "social_override:acc:bio", "\"hi\"", ""},
+        {R"({"action":"trigger_event","event":"set_social_display_name","target":"acc"})", "social_override:acc:display_name", "\"\"", ""},
         {R"({"action":"trigger_event","event":"custom","target":"z"})", "", "", ""},
         {R"({"action":"like_post","post_id":"p"})", "", "", ""},
     };

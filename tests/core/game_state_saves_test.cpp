@@ -1,5 +1,6 @@
 #include "core/game_state.h"
 #include "core/protagonist_data.h"
+#include "platform/atomic_file.h"
 #include "support/log_capture.h"
 #include "support/test_roots.h"
 
@@ -8,10 +9,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QWindow>
 
+#include <cerrno>
 #include <csignal>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace {
@@ -162,7 +166,7 @@ TEST_F(SavesTest, RefusedLoadsChangeNothing) {
     const std::vector<Case> cases = {
         {"missing", QByteArray(), QtDebugMsg, ""},
         {"empty", "", QtDebugMsg, ""},
-        {"corrupt", "{\"meta\": ", QtCriticalMsg, "GameState: save file corrupt — delete "},
+        {"corrupt", "{\"meta\": ", QtCriticalMsg, "GameState: save file corrupt: "},
         {"array", "[1, 2]", QtCriticalMsg, "GameState: save file has invalid top-level shape — discarding"},
         {"version", R"({"meta": {"version": "0.1.0"}, "data": {}})", QtWarningMsg,
          "GameState: save version 0.1.0 != 0.2.0 — discarding"},
@@ -195,7 +199,8 @@ TEST_F(SavesTest, CorruptMessageNamesTheFullPath) {
     roots.write_user("saves/slot_2.sav", "nope");
     LogCapture log;
     EXPECT_FALSE(gs->load_game(2));
-    EXPECT_TRUE(log.contains("GameState: save file corrupt — delete " + QDir(roots.user()).absoluteFilePath("saves/slot_2.sav")));
+    EXPECT_TRUE(log.contains("GameState: save file corrupt: " + QDir(roots.user()).absoluteFilePath("saves/slot_2.sav")));
+    EXPECT_FALSE(log.contains("delete"));  // the file is kept, never deleted
 }
 
 TEST_F(SavesTest, LegacyAndVersionlessFilesLoad) {
@@ -276,6 +281,74 @@ TEST_F(SavesTest, FailedWriteLeavesTheOldSlotIntact) {
     LogCapture log2;
     EXPECT_FALSE(gs->autosave());
     EXPECT_TRUE(log2.contains("GameState: failed to open save file"));
+}
+
+// A failed save or autosave reports the system's reason each time, leaves the old slot byte
+// for byte, and the next save tries again.
+TEST_F(SavesTest, FailedSavesReportTheSystemReasonAndLaterSavesRetry) {
+    start_engine();
+    ASSERT_TRUE(gs->save_game(0));
+    const QByteArray old = read_file(slot_path(0));
+    QObject context;
+    QStringList failures;
+    QObject::connect(gs, &GameState::save_failed, &context,
+                     [&](int slot, const QString& reason) { failures << QStringLiteral("%1:%2").arg(slot).arg(reason); });
+    gs->set_variable("x", 2);
+    trace->calls.clear();
+    // An autosave is written by the save writer: its failure is told once the write is over.
+    {
+        AtomicFile::FaultForTests full_disk(ENOSPC);
+        LogCapture log;
+        gs->autosave();
+        gs->wait_for_saves();
+        EXPECT_EQ(gs->last_save_error(), "No space left on device");
+        EXPECT_FALSE(gs->save_game(0));
+        EXPECT_TRUE(log.contains(slot_path(0) + ": No space left on device"));
+    }
+    {
+        AtomicFile::FaultForTests read_only(EROFS);
+        gs->autosave();
+        gs->wait_for_saves();
+        EXPECT_EQ(gs->last_save_error(), "Read-only file system");
+    }
+    EXPECT_EQ(failures, (QStringList{"0:No space left on device", "0:No space left on device", "0:Read-only file system"}));
+    EXPECT_FALSE(trace->calls.contains("saved:0"));
+    EXPECT_EQ(read_file(slot_path(0)), old);
+    EXPECT_EQ(QDir(roots.user() + "/saves").entryList(QDir::Files), (QStringList{"slot_0.sav"}));
+
+    EXPECT_TRUE(gs->autosave());  // the retry succeeds once the disk has room again
+    gs->wait_for_saves();
+    EXPECT_TRUE(gs->last_save_error().isEmpty());
+    EXPECT_TRUE(trace->calls.contains("saved:0"));
+    EXPECT_NE(read_file(slot_path(0)), old);
+
+    // A real read-only saves folder (the superuser writes into it anyway: nothing to see then).
+    const QByteArray saves = QFile::encodeName(roots.user() + "/saves");
+    const QByteArray written = read_file(slot_path(0));
+    ASSERT_EQ(::chmod(saves.constData(), 0555), 0);
+    if (::access(saves.constData(), W_OK) != 0) {
+        failures.clear();
+        gs->set_variable("x", 3);
+        gs->autosave();
+        gs->wait_for_saves();
+        EXPECT_EQ(failures, QStringList{"0:Permission denied"});
+        EXPECT_EQ(read_file(slot_path(0)), written);
+    }
+    ::chmod(saves.constData(), 0755);
+}
+
+// The per-user saves folder may be a link to a folder elsewhere (a player's own choice).
+TEST_F(SavesTest, SavesFolderMayBeALinkOutOfTheUserFolder) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), roots.user() + "/saves"));
+    start_engine();
+    gs->set_variable("x", 5);
+    ASSERT_TRUE(gs->autosave());
+    gs->wait_for_saves();
+    EXPECT_TRUE(QFile::exists(elsewhere.path() + "/slot_0.sav"));
+    gs->set_variable("x", 6);
+    ASSERT_TRUE(gs->load_game(0));
+    EXPECT_EQ(gs->get_variable("x"), json::value(5));
 }
 
 TEST_F(SavesTest, StartUpLoadsTheAutosave) {
@@ -385,9 +458,10 @@ TEST_F(SavesTest, NarrativeResetKeepsSettingsAndOptionallyTheGallery) {
         gs->wait_for_saves();
         trace->calls.clear();
 
-        gs->reset_protagonist_narrative(clear_gallery);
-        EXPECT_EQ(trace->calls, (QStringList{"end_dialogue:ended", "clear_story_runtime", "clear_notifications",
-                                             "state_changed:", "saved:0", "save_notifications:deda"}));
+        EXPECT_TRUE(gs->reset_protagonist_narrative(clear_gallery));
+        // The new story is committed to the slot before it replaces the live one.
+        EXPECT_EQ(trace->calls, (QStringList{"saved:0", "end_dialogue:ended", "clear_story_runtime", "clear_notifications",
+                                             "save_notifications:deda", "state_changed:"}));
         const json::object& r = gs->get_current_data();
         EXPECT_EQ(gs->get_variable("settings:chat_speed"), json::value("fast"));
         EXPECT_EQ(gs->get_variable("social_post_liked"), json::value(json::object()));
@@ -409,6 +483,36 @@ TEST_F(SavesTest, NarrativeResetKeepsSettingsAndOptionallyTheGallery) {
         trace.reset();
         engine.reset();
     }
+}
+
+TEST_F(SavesTest, NarrativeResetThatCannotBeWrittenChangesNothing) {
+    start_engine();
+    gs->set_variable("story_flag", true);
+    gs->mark_node_completed("chats/branching", "start");
+    ASSERT_TRUE(gs->autosave());
+    const QByteArray slot_before = read_file(slot_path(0));
+    const std::string state_before = dump();
+    trace->calls.clear();
+
+    // No file may grow past a few bytes: the new slot cannot be written.
+    struct rlimit saved_limit {};
+    getrlimit(RLIMIT_FSIZE, &saved_limit);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved_limit;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    LogCapture log;
+    const bool reset = gs->reset_protagonist_narrative(false);
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(reset);
+    EXPECT_FALSE(gs->last_save_error().isEmpty());
+    EXPECT_TRUE(log.contains("GameState: narrative reset not written, nothing changed"));
+    EXPECT_EQ(dump(), state_before);
+    EXPECT_EQ(read_file(slot_path(0)), slot_before);
+    EXPECT_TRUE(trace->calls.isEmpty()) << qPrintable(trace->calls.join(' '));
+    EXPECT_TRUE(gs->is_node_completed("chats/branching", "start"));
 }
 
 TEST_F(SavesTest, WindowCloseAutosaves) {

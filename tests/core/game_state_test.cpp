@@ -141,7 +141,9 @@ TEST_F(GameStateTest, GalleryKeysAreMirroredIntoPersistent) {
     };
     for (const auto& c : cases) {
         gs->set_variable(c.key, c.value);
-        const json::value* got = rec::find(rec::object(persistent(gs), c.map), c.id);
+        // The record is kept while got points into it.
+        const json::object stored = persistent(gs);
+        const json::value* got = rec::find(rec::object(stored, c.map), c.id);
         if (c.expected.is_null()) {
             EXPECT_FALSE(got) << c.key;
         } else {

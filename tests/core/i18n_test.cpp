@@ -111,6 +111,33 @@ TEST_F(I18nTest, StartPicksProtagonistLanguageThenDevicePreference) {
     }
 }
 
+// Codes become file names: a code from languages.json or from the stored preference that
+// is not a plain name (letters, digits, "_", "-") is refused with a warning, and the source
+// language stays current; a table outside data/translations is never read.
+TEST_F(I18nTest, LanguageCodesThatAreNotPlainNamesAreRefused) {
+    roots.write_packaged("secret.json", R"({"ui.hello": "leaked"})");
+    roots.write_packaged("data/translations/pt-BR.json", R"({"ui.hello": "Olá"})");
+    roots.write_user("user_preferences.cfg", "[app]\nlanguage=\"../../secret\"\n");
+    LogCapture log;
+    I18n* i18n = start(R"json({"languages": [
+      {"code": "../../secret", "source": true}, {"code": "es"}, {"code": "a/b"}, {"code": "x y"},
+      {"code": "pt-BR"}, {"code": "zh_Hant"}]})json");
+    EXPECT_EQ(i18n->get_supported_languages(), (QStringList{"es", "pt-BR", "zh_Hant"}));
+    EXPECT_EQ(i18n->get_source_language(), "es");
+    EXPECT_EQ(i18n->get_current_language(), "es");
+    EXPECT_EQ(i18n->t("ui.hello"), "Hola");
+    for (const char* code : {"../../secret", "a/b", "x y"}) {
+        EXPECT_TRUE(log.contains(QStringLiteral("I18n: refused language code: ") + code)) << code;
+    }
+    Engine::game_state()->set_variable("settings:language", "../../secret");
+    i18n->start();
+    EXPECT_EQ(i18n->get_current_language(), "es");
+    i18n->set_language_for_tests("../../secret");
+    EXPECT_EQ(i18n->t("ui.hello"), "Hola");
+    i18n->set_language("pt-BR");
+    EXPECT_EQ(i18n->t("ui.hello"), "Olá");
+}
+
 TEST_F(I18nTest, MissingTableFallsBackToSpanish) {
     roots.write_packaged("data/translations/fr.json", "{}");
     I18n* i18n = start();

@@ -1,6 +1,6 @@
 #include "chat_fixture.h"
 
-#include "apps/messaging/round_avatar.h"
+#include "ui/round_avatar.h"
 #include "platform/color_util.h"
 #include "platform/user_preferences.h"
 #include "platform/widgets/gesture_filter.h"

@@ -1,7 +1,7 @@
 #include "chat_fixture.h"
 
 #include "apps/messaging/reveal_label.h"
-#include "apps/messaging/round_avatar.h"
+#include "ui/round_avatar.h"
 #include "platform/widgets/picture_box.h"
 #include "ui/bubble_color_modal.h"
 #include "ui/media_inspector.h"

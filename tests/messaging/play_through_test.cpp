@@ -231,6 +231,22 @@ TEST(MessagingPlayThrough, SampleStoryFromThePhone) {
         EXPECT_TRUE(game.rows().contains(QStringLiteral("missed_call llamada")));
         game.replies()[0]->click();
         ASSERT_TRUE(game.until([&] { return !dm->has_active(); }));
+        EXPECT_TRUE(rec::truthy(gs->get_variable(QStringLiteral("dialogue_unlocked:chats/vivav_mudanza"))));
+
+        // The evening: the last boxes, then the rooftop's picture, clip and voice note; each
+        // chat's banner opens it.
+        for (const char* next : {"chats/vivav_mudanza", "chats/vivav_azotea"}) {
+            SCOPED_TRACE(next);
+            ASSERT_TRUE(game.until([&] { return game.shell->active_banner() != nullptr; }, 2000));
+            EXPECT_EQ(rec::text(game.shell->active_banner()->notification_data(), "dialogue_id"), QLatin1String(next));
+            game.shell->active_banner()->click();
+            game.advance(300);
+            ASSERT_EQ(game.chat()->current_dialogue_id(), QLatin1String(next));
+            ASSERT_TRUE(game.until_replies());
+            game.replies()[0]->click();
+            ASSERT_TRUE(game.until([&] { return !dm->has_active(); }));
+        }
+        EXPECT_TRUE(game.rows().contains(QStringLiteral("msg gracias")));
         EXPECT_TRUE(rec::truthy(gs->get_variable(QStringLiteral("dialogue_unlocked:chats/vivav_noche"))));
 
         // The night chat: every row kind, a disabled reply with its hint, a scene.

@@ -129,6 +129,29 @@ TEST_F(UserPreferencesTest, CompactHomeFollowsDeviceModeUntilSet) {
     EXPECT_TRUE(prefs->get_home_compact());
 }
 
+// A file of 100k lines (keys this program never wrote, a section repeated further down)
+// reads in one pass: the last value of a key wins, a repeated section is the same section,
+// and writing keeps every key in its first place. The reading speed is measured by
+// bench/preferences_bench; a quadratic reader runs into the test's time limit here.
+TEST_F(UserPreferencesTest, HundredThousandLinesReadAndWriteBack) {
+    constexpr int KEYS = 100000;
+    QByteArray text = "[app]\nlanguage=\"en\"\n[extra]\n";
+    for (int i = 0; i < KEYS; ++i) text += "key_" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    text += "[app]\nlanguage=\"cat\"\n[extra]\nkey_7=\"seven\"\n";
+    write_file(text);
+
+    auto prefs = open();
+    EXPECT_EQ(prefs->get_language(), "cat");
+    prefs->set_large_text(true);
+    const QStringList lines = file_text().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2 + 1 + KEYS + 2);
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{"[app]", "language=\"cat\"", "[extra]"}));
+    EXPECT_EQ(lines.at(3), "key_0=0");
+    EXPECT_EQ(lines.at(3 + 7), "key_7=\"seven\"");
+    EXPECT_EQ(lines.at(3 + KEYS - 1), "key_99999=99999");
+    EXPECT_EQ(lines.mid(3 + KEYS), (QStringList{"[accessibility]", "large_text=true"}));
+}
+
 TEST(RuntimeDeviceModeTest, OverrideValues) {
     RuntimeDeviceMode mode;
     const bool platform = mode.is_android_mode();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -220,9 +222,12 @@ TEST(StartupScreens, SplashLastsThreePointThreeSecondsAndASkipFadesOutOnce) {
         EXPECT_LT(splash->screen_opacity(), reached);
         splash->skip();
         splash->skip();
+        // The splash frees itself once done: a later skip may only reach it while it lives.
+        QPointer<SplashScreen> alive(splash);
         h.advance(250);
         EXPECT_EQ(*done, 1);
-        splash->skip();
+        EXPECT_TRUE(alive.isNull());
+        if (alive) alive->skip();
         h.advance(500);
         EXPECT_EQ(*done, 1);
     }

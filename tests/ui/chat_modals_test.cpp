@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -40,6 +41,25 @@ TEST(ConfirmationModal, DefaultTextsAndTheOwnerFreesIt) {
     modal->cancel_button()->click();
     EXPECT_EQ(cancelled, 1);
     EXPECT_TRUE(modal->isHidden());
+}
+
+TEST(ConfirmationModal, AMessageThatWrapsLeavesTheButtonsTheirHeight) {
+    // The message fits on one line at the owner's width but wraps at the panel's own
+    // preferred width: the panel must be as tall as its texts need at the width it gets.
+    UiEnv env;
+    QWidget screen;
+    screen.resize(400, 800);
+    screen.show();
+    auto* modal = new ConfirmationModal(&screen);
+    modal->show_modal(QStringLiteral("Saltar escena"), QStringLiteral("¿Seguro que quieres saltar toda la escena?"),
+                      QStringLiteral("Aceptar"), QStringLiteral("Cancelar"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    auto* message = modal->message_label();
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    for (QPushButton* b : {modal->confirm_button(), modal->cancel_button()}) {
+        EXPECT_GE(b->height(), b->minimumSizeHint().height()) << qPrintable(b->text());
+    }
 }
 
 TEST(BubbleColorModal, SwatchesMarkTheCurrentColourAndStoreTheChoice) {

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
+#include <QWindow>
 
 namespace {
 const QByteArray kProtagonists = R"({
@@ -77,6 +79,23 @@ void VNFixture::frames(int n) { Engine::clock()->advance(qint64(Clock::FRAME_MS)
 void VNFixture::advance(int ms) { Engine::clock()->advance(ms); }
 
 VNStage* VNFixture::stage() const { return last.data(); }
+
+void VNFixture::click(QWidget* w, QPoint at) {
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(window->windowHandle());
+    if (at.x() < 0) at = w->rect().center();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(window.get(), at));
+}
+
+void VNFixture::click_stage() {
+    ASSERT_TRUE(stage());
+    click(stage(), QPoint(stage()->width() / 2, stage()->height() / 3));
+}
+
+void VNFixture::key(Qt::Key k) {
+    ASSERT_TRUE(window->windowHandle());
+    QTest::keyClick(window->windowHandle(), k);
+}
 
 void VNFixture::set_chat_speed(const char* speed) {
     Engine::game_state()->set_variable("settings:chat_speed", json::string(speed));

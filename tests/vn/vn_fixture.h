@@ -41,6 +41,13 @@ protected:
     // The stage of the manager, or the last one played.
     VNStage* stage() const;
 
+    // Input as the window system delivers it: a left click at a point of a control (its
+    // centre by default), a key press and release, both sent to the top-level window.
+    void click(QWidget* w, QPoint at = QPoint(-1, -1));
+    // A click in the middle of the stage, away from its bars and boxes.
+    void click_stage();
+    void key(Qt::Key k);
+
     void set_chat_speed(const char* speed);
     json::value var(const QString& key) const;
 

@@ -295,7 +295,8 @@ TEST_F(VNPresentationTest, ChoiceBoxTexts) {
     buttons[1]->click();
     buttons[0]->click();  // only the first press counts
     frames(1);
-    EXPECT_EQ(stage()->backlog().back().get_object().at("choice").as_string(), "<i>x</i>");
+    EXPECT_EQ(stage()->backlog().back().kind, "choice");
+    EXPECT_EQ(stage()->backlog().back().text, QString::fromUtf8("Pick one  \u2192  <i>x</i>"));
 }
 
 }  // namespace

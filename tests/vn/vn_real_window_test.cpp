@@ -4,7 +4,6 @@
 #include "vn/vn_sprite.h"
 
 #include <QTest>
-#include <QWindow>
 
 namespace {
 
@@ -45,13 +44,6 @@ protected:
             "two": {"type": "say", "speaker": "vivav", "text": "Dos.", "next": "e"},
             "e": {"type": "end", "ending_id": "done"}}})");
     }
-
-    // A left click at a point of the stage, delivered to the window.
-    void click_stage(const QPoint& on_stage) {
-        QWindow* handle = window->windowHandle();
-        ASSERT_TRUE(handle);
-        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, stage()->mapTo(window.get(), on_stage));
-    }
 };
 
 TEST_F(VNRealWindowTest, ClicksOnTheStageAdvanceItsLinesAndItsSpriteShows) {
@@ -68,16 +60,25 @@ TEST_F(VNRealWindowTest, ClicksOnTheStageAdvanceItsLinesAndItsSpriteShows) {
 
     // A click in the middle of the stage, away from the text box and any button, releases
     // the line; the next line shows.
-    const QPoint middle(stage()->width() / 2, stage()->height() / 3);
-    click_stage(middle);
+    click_stage();
     ASSERT_TRUE(wait_for([&] { return stage()->current_node() == "two"; })) << qPrintable(stage()->current_node());
     // Once that line is revealed, a click finishes the scene.
     ASSERT_TRUE(wait_for([&] { return stage()->is_awaiting_advance(); }));
     QPointer<VNStage> playing = stage();
-    click_stage(middle);
+    click_stage();
     ASSERT_TRUE(wait_for([&] { return !finished.isEmpty(); }));
     EXPECT_EQ(finished, (QList<QPair<QString, QString>>{{"roof", "done"}}));
     EXPECT_TRUE(playing.isNull() || playing->is_finished());
+}
+
+TEST_F(VNRealWindowTest, ATouchOnTheStageAdvancesToo) {
+    static QPointingDevice* touch = QTest::createTouchDevice();
+    ASSERT_TRUE(play("roof"));
+    ASSERT_TRUE(wait_for([&] { return stage() && stage()->current_node() == "one" && stage()->is_awaiting_advance(); }));
+    const QPoint at = stage()->mapTo(window.get(), QPoint(stage()->width() / 2, stage()->height() / 3));
+    QTest::touchEvent(window->windowHandle(), touch).press(0, at);
+    QTest::touchEvent(window->windowHandle(), touch).release(0, at);
+    ASSERT_TRUE(wait_for([&] { return stage()->current_node() == "two"; })) << qPrintable(stage()->current_node());
 }
 
 }  // namespace

@@ -351,7 +351,8 @@ TEST_F(VNWalkTest, LinesWaitForTaps) {
     frames(1);
     EXPECT_EQ(finished, (QList<Finished>{{"lines", "done"}}));
     ASSERT_EQ(stage()->backlog().size(), 2u);
-    EXPECT_EQ(rec::text(stage()->backlog()[0].get_object(), "speaker"), "vivav");
+    EXPECT_EQ(stage()->backlog()[0].kind, "line");
+    EXPECT_EQ(stage()->backlog()[0].name, "Vivav");  // the speaker's display name
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "apps/messaging/chat_bubble.h"
 
-#include "apps/messaging/round_avatar.h"
+#include "ui/round_avatar.h"
 #include "content/asset_content.h"
 #include "core/i18n.h"
 #include "engine/engine.h"

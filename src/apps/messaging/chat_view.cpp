@@ -2,7 +2,7 @@
 
 #include "apps/messaging/chat_bubble.h"
 #include "apps/messaging/reveal_label.h"
-#include "apps/messaging/round_avatar.h"
+#include "ui/round_avatar.h"
 #include "content/asset_content.h"
 #include "content/dialogue_content.h"
 #include "content/vn_content.h"

@@ -393,13 +393,14 @@ bool ChatView::present_message(const Item& item, quint64 generation) {
         scroll_to_bottom_if_following();
         if (wait_ms > 0) {
             const qint64 start = clock->now_ms();
+            // The pending frame holds the poll and the poll holds itself only weakly, so a view
+            // freed mid-typing frees it with the frame the clock drops.
             auto poll = std::make_shared<std::function<void()>>();
-            *poll = [this, item, generation, start, wait_ms, poll, clock] {
+            *poll = [this, item, generation, start, wait_ms, clock, weak = std::weak_ptr(poll)] {
                 if (generation == _generation && !_left && !_typing_skip && clock->now_ms() - start < wait_ms) {
-                    clock->next_frame(this, *poll);
+                    if (auto self = weak.lock()) clock->next_frame(this, [self] { (*self)(); });
                     return;
                 }
-                *poll = nullptr;  // breaks the self-reference
                 if (_left) return;
                 if (!in_tree() || item.dialogue_id != _current_dialogue_id || generation != _generation) {
                     show_typing(false);
@@ -408,7 +409,7 @@ bool ChatView::present_message(const Item& item, quint64 generation) {
                 }
                 drain(generation);
             };
-            clock->next_frame(this, *poll);
+            clock->next_frame(this, [poll] { (*poll)(); });
             return false;
         }
     }

@@ -1,6 +1,6 @@
 #include "apps/messaging/conversation_item.h"
 
-#include "apps/messaging/round_avatar.h"
+#include "ui/round_avatar.h"
 #include "content/asset_content.h"
 #include "core/content_loader.h"
 #include "core/i18n.h"

@@ -1,4 +1,4 @@
-#include "apps/messaging/round_avatar.h"
+#include "ui/round_avatar.h"
 
 #include <QPainter>
 #include <QPainterPath>
