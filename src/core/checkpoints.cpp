@@ -1,6 +1,7 @@
 #include "core/checkpoints.h"
 
 #include "core/dialogue_graph.h"
+#include "core/chat_time_stamps.h"
 #include "core/content_loader.h"
 #include "core/story_context.h"
 #include "core/game_state.h"
@@ -271,7 +272,8 @@ bool Checkpoints::jump_to_dialogue_node(const QString& dialogue_id, const QStrin
                  qUtf8Printable(node_id));
         return false;
     }
-    if (rewind_to(index).empty()) return false;
+    const json::object checkpoint = rewind_to(index);
+    if (checkpoint.empty()) return false;
 
     // The visited list becomes the played path through the target, else the shortest path.
     const QStringList completed = _gs.get_completed_node_ids(dialogue_id);
@@ -292,11 +294,29 @@ bool Checkpoints::jump_to_dialogue_node(const QString& dialogue_id, const QStrin
     _gs.story_changed();
     // A jump is the player's step: both of its saves reach the disk before it returns.
     _gs.set_dialogue_session(dialogue_id, node_id, false, group_index);
+    advance_clock_through(data, path, rec::raw_text(checkpoint, "node"), group_index);
     _gs.wait_for_saves();
     emit _gs.state_changed({});
     _gs._slots->autosave_and_wait(GameState::DEFAULT_SLOT);
     if (StoryContext::dialogue_manager() && _gs._collaborators.rewound) _gs._collaborators.rewound(dialogue_id, node_id);
     return true;
+}
+
+void Checkpoints::advance_clock_through(const json::object& dialogue, const QStringList& path, const QString& from_node,
+                                        int group_index) {
+    // The checkpoint holds the clock from before its node was shown; the nodes shown from it
+    // up to the target move the clock on as the flow did, so the clock matches the time the
+    // target shows.
+    if (path.isEmpty()) return;
+    const json::object& nodes = rec::object(dialogue, "nodes");
+    const qsizetype from = std::max<qsizetype>(0, path.indexOf(from_node) >= 0 ? path.indexOf(from_node) : path.size() - 1);
+    for (qsizetype i = from; i < path.size(); ++i) {
+        const json::value* node = nodes.if_contains(rec::str(path[i]));
+        if (!node || !node->is_object()) continue;
+        const bool target = i == path.size() - 1;
+        const QString stamp = ChatTimeStamps::shown_clock(node->get_object(), target ? std::max(0, group_index) : -1);
+        if (!stamp.isEmpty()) _gs.set_game_time(stamp);
+    }
 }
 
 bool Checkpoints::jump_to_unlocked_node(const QString& dialogue_id, const QString& node_id, int group_index) {

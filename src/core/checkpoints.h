@@ -4,6 +4,7 @@
 #include "core/shared_map.h"
 
 #include <QString>
+#include <QStringList>
 
 class GameState;
 
@@ -31,6 +32,10 @@ public:
 
 private:
     void trim_choices(const json::object& dialogue, const QString& dialogue_id, const QString& target_id);
+    // Moves the clock over the times shown by the path's nodes from from_node (the checkpoint's)
+    // through its last node, the target, whose group messages count up to group_index.
+    void advance_clock_through(const json::object& dialogue, const QStringList& path, const QString& from_node,
+                               int group_index);
 
     GameState& _gs;
 };

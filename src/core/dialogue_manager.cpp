@@ -566,7 +566,10 @@ void DialogueManager::_spy_location(const json::object& node) {
 }
 
 void DialogueManager::_track_story_time(const json::object& node) {
-    const QString stamp = StoryRules::node_ref(node, "timestamp");
+    _track_story_time(StoryRules::node_ref(node, "timestamp"));
+}
+
+void DialogueManager::_track_story_time(const QString& stamp) {
     GameState* gs = StoryContext::game_state();
     if (stamp.isEmpty() || !gs) return;
     const QString before = gs->current_game_time;

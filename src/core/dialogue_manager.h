@@ -212,6 +212,7 @@ private:
     json::array _display_options(const json::object& node) const;
     void _spy_location(const json::object& node);
     void _track_story_time(const json::object& node);
+    void _track_story_time(const QString& stamp);
     QString _effective_mode(const json::object& node) const;
     void _push_history(const QString& node_id);
     void _trigger_event(const json::object& effect);

@@ -1,5 +1,6 @@
 #include "core/dialogue_nodes.h"
 
+#include "core/chat_time_stamps.h"
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
 #include "core/game_state.h"
@@ -134,6 +135,9 @@ DialogueNodes::Next DialogueNodes::_handle_group(Task& task) {
         case 2: {
             const json::value& m = messages[size_t(task.index)];
             const json::object& message = m.is_object() ? m.get_object() : rec::empty_object();
+            // Each message moves the clock to the time it shows, as a single message does.
+            _dm._track_story_time(ChatTimeStamps::group_time_stamp(node, task.index));
+            if (_dm._stale(task)) return Next::stop();
             emit _dm.message_shown(_dm._active_dialogue_id, task.node_id, task.sender, rec::raw_text(message, "text"),
                                rec::text(message, "media_path"), 0.0, task.typing, task.index);
             if (_dm._stale(task)) return Next::stop();

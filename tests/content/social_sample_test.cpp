@@ -59,13 +59,14 @@ protected:
     json::object shown_account() const {
         return SocialContent::apply_account_overrides(kAccount, SocialContent::load_account(kAccount));
     }
-    int post_notices() const {
-        int n = 0;
+    QList<json::object> post_notice_records() const {
+        QList<json::object> out;
         for (const json::object& record : engine->notification_manager()->get_notifications()) {
-            if (rec::text(record, "app_id") == "zizodu" && rec::text(record, "dialogue_id") == kPost) ++n;
+            if (rec::text(record, "app_id") == "zizodu" && rec::text(record, "dialogue_id") == kPost) out << record;
         }
-        return n;
+        return out;
     }
+    int post_notices() const { return int(post_notice_records().size()); }
 
     TestRoots roots;
     std::unique_ptr<Engine> engine;
@@ -127,7 +128,7 @@ TEST_F(SocialSampleTest, InEnglishTheChatSetsTheEnglishBio) {
     EXPECT_EQ(rec::text(shown_account(), "bio"), "Fourth-floor neighbour. Now I also help with moves (paid in coffee).");
     EXPECT_TRUE(SocialContent::is_post_visible(post()));
     ASSERT_EQ(post_notices(), 1);
-    EXPECT_EQ(rec::text(engine->notification_manager()->get_notifications().back(), "body"),
+    EXPECT_EQ(rec::text(post_notice_records().front(), "body"),
               "A new neighbour moved in today. I helped with the boxes (and with the one full of photos).");
 }
 

@@ -108,7 +108,8 @@ TEST_F(SampleSavesTest, RewindAndJumpThroughBothBranches) {
               (QStringList{"cajas", "caja_fotos", "decision", "yo_trastero", "trastero", "lampara", "despedida"}));
     EXPECT_EQ(gs->get_choice_taken(kChat, "decision"), "yo_trastero");
     EXPECT_EQ(rec::text(gs->get_dialogue_session(kChat), "node"), "despedida");
-    EXPECT_EQ(gs->current_game_time, "18:20");
+    // The clock reads the time the target shows, not the one saved before the checkpoint's node.
+    EXPECT_EQ(gs->current_game_time, "19:00");
     const std::string before = rec::write_compact(gs->records());
     EXPECT_FALSE(gs->jump_to_dialogue_node(kChat, "casa"));
     EXPECT_EQ(rec::write_compact(gs->records()), before);
