@@ -21,6 +21,7 @@ struct NodeHistoryEntry {
     int narrative_day = 0;
 };
 
+class DialogueEffects;
 class DialogueNodes;
 
 // Plays one dialogue graph at a time: node types, timed delivery, typing, background pacing,
@@ -135,6 +136,7 @@ signals:
     void effect_unhandled(const QString& event, const QString& target, const json::object& effect);
 
 private:
+    friend class DialogueEffects;
     friend class DialogueNodes;
     enum class Kind { Message, Group, Choice, Condition, Action, Status, Narration, MissedCall, Vn, Pause, Portal };
 
@@ -215,13 +217,13 @@ private:
     void _track_story_time(const QString& stamp);
     QString _effective_mode(const json::object& node) const;
     void _push_history(const QString& node_id);
-    void _trigger_event(const json::object& effect);
     void _unhandled(const QString& event, const QString& target, const json::object& effect);
     void _rewind_with(const json::object& checkpoint);
     void _step_back_to(int history_index);
 
     DialogueHooks _hooks;
     std::unique_ptr<DialogueNodes> _nodes;
+    std::unique_ptr<DialogueEffects> _effects;
 
     json::object _active_dialogue;
     QString _active_dialogue_id;
