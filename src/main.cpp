@@ -1,3 +1,4 @@
+#include "apps/register_apps.h"
 #include "devtools/debug_overlay.h"
 #include "engine/engine.h"
 #include "shell/phone_shell.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     // As large as the desktop layout wants, and never larger than the screen it opens on.
     WindowFit::apply(&window);
     auto* shell = new PhoneShell(&window);
+    register_apps(shell->app_screens());
 #ifndef NDEBUG
     // Only a debug build carries the developer overlay; nothing at run time turns it on.
     shell->set_debug_panel_factory(

@@ -177,7 +177,7 @@ def music(path, seconds=8, rate=22050):
 def main():
     write_png(os.path.join(OUT, "bg_azotea.png"), 360, 640, rooftop())
     write_png(os.path.join(OUT, "bg_escalera.png"), 360, 640, stairwell())
-    write_png(os.path.join(OUT, "sprite_vivav.png"), 200, 520, figure((77, 140, 255)))
+    write_png(os.path.join(OUT, "sprite_vivav.png"), 200, 520, figure((224, 79, 140)))
     write_png(os.path.join(OUT, "sprite_zozeda.png"), 200, 520, figure((52, 199, 89)))
     music(os.path.join(OUT, "music_azotea.ogg"))
 

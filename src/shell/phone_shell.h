@@ -1,8 +1,10 @@
 #pragma once
 
 #include "shell/debug_panel.h"
+#include "shell/home_screen.h"
 #include "shell/phone_shell_services.h"
 #include "ui/app_screen.h"
+#include "ui/app_screen_registry.h"
 
 #include <QHash>
 #include <QList>
@@ -102,14 +104,17 @@ public:
     void unlock();
 
     // Status and navigation bars stay hidden while any owner holds them (the visual-novel
-    // stage, the gallery preview); an owner that is destroyed lets go by itself. Offered by
-    // name too, for screens that know the shell only as a widget.
-    Q_INVOKABLE void hide_bars_for(QObject* owner);
-    Q_INVOKABLE void release_bars_for(QObject* owner);
+    // stage, the gallery preview); an owner that is destroyed lets go by itself. Screens that
+    // do not know the shell reach them through ShellServices.
+    void hide_bars_for(QObject* owner);
+    void release_bars_for(QObject* owner);
     bool bars_held() const;
 
     // Replaces, for this shell only, the screen made for an app id.
     void set_app_factory(const QString& app_id, AppFactory factory);
+    // The screens of the built apps (register_apps fills it); an id without one, and
+    // without a factory set above, opens the placeholder app.
+    AppScreenRegistry& app_screens() { return _app_screens; }
     // Debug builds get the developer layer with the panel the factory makes and its toggle
     // button. Whether this is a debug build is fixed when the program is compiled; tests
     // set it. Both are set before start().
@@ -146,10 +151,6 @@ public:
 signals:
     void boot_completed();
     void state_changed_to(PhoneShell::ShellState state);
-
-private slots:
-    void _on_lock_unlocked();
-    void _on_home_app_opened(const QString& app_id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -193,6 +194,8 @@ private:
 
     void open_app_now(const QString& app_id, const AppContext& context);
     void show_app(const QString& app_id, const AppContext& context);
+    // A home icon was tapped: the app opens when the home screen shows.
+    void open_app_from_home(const QString& app_id);
     AppScreen* create_app_screen(const QString& app_id);
     void apply_context(AppScreen* app, const QString& app_id, const AppContext& context);
     void close_app();
@@ -228,10 +231,11 @@ private:
     QWidget* _floating_shadow = nullptr;
 
     QPointer<QWidget> _lock_screen;
-    QPointer<QWidget> _home;
+    QPointer<Home> _home;
     QPointer<AppScreen> _current_app;
     QString _current_app_id;
     QHash<QString, AppFactory> _app_factories;
+    AppScreenRegistry _app_screens;
 
     int _transition_gen = 0;
     QPointer<ShellTween> _shell_tween;

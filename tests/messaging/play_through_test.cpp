@@ -7,6 +7,7 @@
 #include "apps/messaging/chat_view.h"
 #include "apps/messaging/conversation_item.h"
 #include "apps/messaging/conversation_list.h"
+#include "apps/register_apps.h"
 #include "apps/messaging/messaging_app.h"
 #include "core/dialogue_manager.h"
 #include "core/game_state.h"
@@ -58,6 +59,7 @@ public:
         window->setObjectName(QStringLiteral("Root"));
         window->resize(1000, 800);
         shell = new PhoneShell(window.get());
+        register_apps(shell->app_screens());
         shell->set_debug_build(false);
         window->show();
     }
@@ -253,6 +255,14 @@ TEST(MessagingPlayThrough, SampleStoryFromThePhone) {
         // chat's banner opens it.
         for (const char* next : {"chats/vivav_mudanza", "chats/vivav_azotea"}) {
             SCOPED_TRACE(next);
+            if (QLatin1String(next) == QLatin1String("chats/vivav_azotea")) {
+                // The boxes chat published Vivav's post: its banner comes first and goes by itself.
+                ASSERT_TRUE(game.until([&] { return game.shell->active_banner() != nullptr; }, 2000));
+                const json::object post = game.shell->active_banner()->notification_data();
+                EXPECT_EQ(rec::text(post, "app_id"), QStringLiteral("zizodu"));
+                EXPECT_EQ(rec::text(post, "dialogue_id"), QStringLiteral("vivav_mudanza_caja"));
+                EXPECT_EQ(game.shell->active_banner()->title_label()->text(), QStringLiteral("Vivav ha publicado"));
+            }
             // Other apps' banners (the photo network's new post) may come first.
             ASSERT_TRUE(game.until([&] {
                 return game.shell->active_banner() &&

@@ -37,6 +37,8 @@ REPLY_FILL = (41, 41, 56)
 YES_GREEN = (31, 115, 46)
 INPUT_FILL = (31, 31, 31)
 CHAT_HEADER = (26, 26, 37)
+BANNER_PANEL = (31, 31, 40)
+VIVAV_AVATAR = (227, 94, 150)  # the disc of her avatar, as a banner shows it
 PLAYER_BUBBLE = (38, 115, 217)
 CONFIRM_FILL = (108, 99, 255)  # the accent of the confirmation's Accept button
 
@@ -371,10 +373,29 @@ def pick_reply(run, index, count, what):
 BANNER_TOP = 34  # a banner over an app: under the 26 px status bar, plus 8
 
 
-def header_band(game):
-    """The chat's header, under the status bar: only a banner changes it."""
-    x0, y0, x1, _ = game.phone_box()
-    return (x0, y0 + 30, x1, y0 + 86)
+def banner_shown(game, picture):
+    return all(near(game.pixel(picture, x, 40), BANNER_PANEL, 2) for x in (200, 300))
+
+
+def wait_chat_banner(run, what, avatar, timeout=40):
+    """Waits for the banner of a chat with the contact whose avatar has this colour, letting
+    the banners of other apps (a post on the photo network) go by; returns the picture with
+    the banner in."""
+    game = run.game
+    deadline = time.monotonic() + timeout
+    while True:
+        run.wait("a banner after the %s chat" % what, lambda p: banner_shown(game, p),
+                 timeout=max(1.0, deadline - time.monotonic()))
+        picture = run.wait_still("the banner's entrance", quiet=0.4)
+        if not banner_shown(game, picture):
+            continue
+        # The avatar's disc, left of its initial.
+        if near(game.pixel(picture, 38, 70), avatar, 20):
+            return picture
+        run.step(what + "_other_banner", picture, changed=False)
+        # It leaves by itself after 4.5 s; the chat's banner follows it.
+        run.wait("the other banner to leave", lambda p: not banner_shown(game, p),
+                 timeout=max(1.0, deadline - time.monotonic()))
 
 
 def chat_header_shown(game, picture):
@@ -565,12 +586,12 @@ def play(run, game_path, user_root, log_path):
     for number, (name, picks) in enumerate(chats):
         for index, count in picks:
             pick_reply(run, index, count, name + "_reply")
-        # Its end unlocks the next chat, whose banner comes down over the header.
-        run.wait_change("the end of the chat and the next one's banner", share=0.05, timeout=40, box=header_band(game))
-        picture = run.wait_still("the banner's entrance", quiet=0.4)
+        # Its end unlocks the next chat, whose banner comes down over the header (a banner of
+        # another app, such as a post on the photo network, may come first: it is let go).
+        picture = wait_chat_banner(run, name, VIVAV_AVATAR)
         if input_shown(game, picture):
             raise Failure("a banner came while the %s chat was still running" % name)
-        run.step(name + "_end_next_banner", picture)
+        run.step(name + "_end_next_banner", picture, changed=False)
         game.click(game.phone_width // 2, BANNER_TOP + 36)
         run.step(name + "_banner_opened", run.wait_change("the chat of the banner", share=0.05))
 

@@ -331,7 +331,7 @@ TEST(UpdateCardEarly, TheCheckerAsksOnceTheShellHasBooted) {
     UpdateChecker* checker = Engine::update_checker();
     EXPECT_EQ(checker->url(), url);
     h.advance(16);
-    EXPECT_TRUE(checker->is_subscribed());  // the shell exists (in the group phone_shell)
+    EXPECT_TRUE(checker->is_subscribed());  // to the boot the shell relays
     EXPECT_FALSE(checker->is_checking());
     h.boot();
     EXPECT_TRUE(checker->is_checking());

@@ -1,5 +1,6 @@
 #include "vn_fixture.h"
 
+#include "apps/register_apps.h"
 #include "shell/phone_shell.h"
 #include "vn/vn_sprite.h"
 
@@ -29,7 +30,9 @@ protected:
         // control is added to it, before that control has finished building.
         window->hide();
         delete shell;
-        shell = new PhoneShell(window.get());
+        auto* phone = new PhoneShell(window.get());
+        register_apps(phone->app_screens());
+        shell = phone;
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         picture("assets/free/vn/bg.png", 40, 80, Qt::darkBlue);

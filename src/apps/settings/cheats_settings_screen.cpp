@@ -1,8 +1,8 @@
 #include "apps/settings/cheats_settings_screen.h"
 
 #include "content/gallery_content.h"
-#include "engine/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "apps/settings/game_settings_screen.h"
 
-#include "engine/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "ui/phone_theme_util.h"
 
 #include <QLabel>

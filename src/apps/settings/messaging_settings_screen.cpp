@@ -1,7 +1,7 @@
 #include "apps/settings/messaging_settings_screen.h"
 
-#include "engine/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/phone_theme_util.h"

@@ -1,7 +1,7 @@
 #include "apps/settings/personalization_settings_screen.h"
 
-#include "engine/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "engine/shell_services.h"
 #include "platform/user_preferences.h"
 #include "ui/ui_text_scale.h"

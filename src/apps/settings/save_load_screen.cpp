@@ -1,8 +1,8 @@
 #include "apps/settings/save_load_screen.h"
 
 #include "core/content_loader.h"
-#include "engine/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"

@@ -9,13 +9,14 @@
 #include "apps/settings/messaging_settings_screen.h"
 #include "apps/settings/personalization_settings_screen.h"
 #include "apps/settings/save_load_screen.h"
-#include "engine/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "platform/project_settings.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/app_safe_area_util.h"
 #include "ui/external_links.h"
+#include "ui/feedback_sender.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"
 #include "ui/ui_text_scale.h"
@@ -29,7 +30,6 @@
 using Theme = PhoneThemeUtil;
 
 namespace {
-const AppScreenRegistration registration(SettingsApp::APP_ID, [](QWidget* parent) { return new SettingsApp(parent); });
 
 QString tr_text(const QString& key, const QString& fallback = {}) { return SettingsScreen::tr_text(key, fallback); }
 }  // namespace
@@ -170,8 +170,7 @@ void SettingsApp::retext_main() {
 }
 
 QString SettingsApp::version_text() {
-    ProjectSettings* settings = Engine::project_settings();
-    const QString version = settings ? settings->get(QLatin1String(VERSION_SETTING)).toString().trimmed() : QString();
+    const QString version = FeedbackSender::version_string().trimmed();
     return version.isEmpty() ? QString() : QStringLiteral("v") + version;
 }
 

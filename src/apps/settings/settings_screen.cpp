@@ -2,8 +2,8 @@
 
 #include "apps/settings/settings_button.h"
 #include "core/game_state.h"
-#include "engine/engine.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/confirmation_modal.h"
