@@ -1,13 +1,54 @@
+#include "apps/register_apps.h"
+#include "devtools/debug_overlay.h"
 #include "engine/engine.h"
 #include "shell/phone_shell.h"
+#include "shell/window_fit.h"
 #include "vn/vn_widget_stage_host.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QWidget>
 
+#include <unistd.h>
+
+namespace {
+
+// A session without a runtime folder (a plain console, a CI machine) makes Qt warn at every
+// start; the game gives it the private folder Qt would fall back to, made beforehand.
+void ensure_runtime_folder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const QString path = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(getuid());
+    if (!QDir().mkpath(path)) return;
+    const QFileInfo info(path);
+    if (info.ownerId() != getuid()) return;  // someone else's: leave it to Qt's own warning
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+}
+
+QtMessageHandler g_default_handler = nullptr;
+
+// Without a sound server the audio backend warns in its own words; the game says once what
+// it means for the player.
+void explain_startup_messages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"))) {
+        static bool said = false;
+        if (said) return;
+        said = true;
+        g_default_handler(QtInfoMsg, context, QStringLiteral("phone-story: no sound server found, the game plays without sound"));
+        return;
+    }
+    g_default_handler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    ensure_runtime_folder();
+    g_default_handler = qInstallMessageHandler(explain_startup_messages);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("phone-story"));
     QApplication::setOrganizationName(QStringLiteral("phone-story"));
@@ -47,8 +88,15 @@ int main(int argc, char** argv) {
     window.setWindowTitle(QStringLiteral("Phone Story"));
     window.setAttribute(Qt::WA_StyledBackground, true);
     window.setStyleSheet(QStringLiteral("#Root { background: #050507; }"));
-    window.resize(1280, 860);
+    // As large as the desktop layout wants, and never larger than the screen it opens on.
+    WindowFit::apply(&window);
     auto* shell = new PhoneShell(&window);
+    register_apps(shell->app_screens());
+#ifndef NDEBUG
+    // Only a debug build carries the developer overlay; nothing at run time turns it on.
+    shell->set_debug_panel_factory(
+        [](QWidget* layer, DebugShellServices* services) { return new DebugOverlay(services, layer); });
+#endif
     window.show();
     shell->start();
     return app.exec();

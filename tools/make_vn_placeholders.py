@@ -44,25 +44,40 @@ def mix(a, b, t):
 
 
 def rooftop(width=360, height=640):
-    """Dusk over rooftops: warm sky, a low sun, dark buildings with a few lit windows."""
-    top, middle, low = (58, 40, 98), (214, 104, 88), (250, 184, 110)
+    """Near midnight over the rooftops: a deep blue sky with stars, a pale moon, dark
+    buildings with a few lit windows and a shooting star."""
+    top, middle, low = (8, 10, 34), (24, 30, 74), (52, 50, 98)
     # Buildings: (left, right, roof height from the bottom)
     blocks = [(0, 70, 230), (60, 130, 300), (125, 200, 250), (195, 250, 340), (245, 300, 270), (295, 360, 315)]
+    # Stars from a fixed pseudo-random walk, so every run draws the same sky.
+    stars, seed = [], 7
+    for _ in range(70):
+        seed = (seed * 1103515245 + 12345) % 2147483648
+        stars.append((seed % width, (seed // width) % (height - 300), 0.6 + (seed % 7) / 10))
     def px(x, y):
         t = y / height
         sky = mix(top, middle, t / 0.55) if t < 0.55 else mix(middle, low, (t - 0.55) / 0.25)
-        d = math.hypot(x - 250, y - 380)
-        if d < 34:
-            sky = mix((255, 226, 160), sky, (d - 26) / 8)
+        for sx, sy, bright in stars:
+            d = math.hypot(x - sx, y - sy)
+            if d < 1.6:
+                sky = mix(sky, (255, 250, 230), bright * (1.6 - d) / 1.6)
+        # A shooting star: a short fading streak.
+        if 40 <= x <= 130 and abs((y - 90) - (x - 40) * 0.35) < 1.2:
+            sky = mix(sky, (255, 255, 240), (x - 40) / 90)
+        d = math.hypot(x - 270, y - 120)
+        if d < 26:
+            sky = mix((236, 234, 214), sky, (d - 20) / 6)
+        elif d < 44:
+            sky = mix(sky, (70, 76, 130), (44 - d) / 40)  # the moon's halo
         for left, right, roof in blocks:
             if left <= x < right and y >= height - roof:
                 wx, wy = (x - left) % 18, (y - (height - roof)) % 26
-                lit = (x // 18 + y // 26) % 5 == 0
+                lit = (x // 18 + y // 26) % 7 == 0
                 if 6 <= wx < 12 and 8 <= wy < 18 and y < height - 40:
-                    return (255, 214, 130, 255) if lit else (44, 32, 58, 255)
-                return (30, 22, 42, 255)
+                    return (255, 214, 130, 255) if lit else (26, 24, 44, 255)
+                return (16, 14, 30, 255)
         if y >= height - 40:  # the rooftop in front
-            return (22, 18, 30, 255)
+            return (12, 10, 22, 255)
         return sky + (255,)
     return px
 
@@ -162,7 +177,7 @@ def music(path, seconds=8, rate=22050):
 def main():
     write_png(os.path.join(OUT, "bg_azotea.png"), 360, 640, rooftop())
     write_png(os.path.join(OUT, "bg_escalera.png"), 360, 640, stairwell())
-    write_png(os.path.join(OUT, "sprite_vivav.png"), 200, 520, figure((77, 140, 255)))
+    write_png(os.path.join(OUT, "sprite_vivav.png"), 200, 520, figure((224, 79, 140)))
     write_png(os.path.join(OUT, "sprite_zozeda.png"), 200, 520, figure((52, 199, 89)))
     music(os.path.join(OUT, "music_azotea.ogg"))
 

@@ -1,5 +1,6 @@
 #include "core/dialogue_manager.h"
 
+#include "core/chat_time_stamps.h"
 #include "core/content_loader.h"
 #include "core/game_state.h"
 #include "core/spy_storage_id.h"
@@ -572,7 +573,10 @@ void DialogueManager::_spy_location(const json::object& node) {
 }
 
 void DialogueManager::_track_story_time(const json::object& node) {
-    const QString stamp = StoryRules::node_ref(node, "timestamp");
+    _track_story_time(StoryRules::node_ref(node, "timestamp"));
+}
+
+void DialogueManager::_track_story_time(const QString& stamp) {
     GameState* gs = StoryContext::game_state();
     if (stamp.isEmpty() || !gs) return;
     const QString before = gs->current_game_time;
@@ -687,6 +691,9 @@ DialogueManager::Next DialogueManager::_handle_group(Task& task) {
         case 2: {
             const json::value& m = messages[size_t(task.index)];
             const json::object& message = m.is_object() ? m.get_object() : rec::empty_object();
+            // Each message moves the clock to the time it shows, as a single message does.
+            _track_story_time(ChatTimeStamps::group_time_stamp(node, task.index));
+            if (_stale(task)) return Next::stop();
             emit message_shown(_active_dialogue_id, task.node_id, task.sender, rec::raw_text(message, "text"),
                                rec::text(message, "media_path"), 0.0, task.typing, task.index);
             if (_stale(task)) return Next::stop();
@@ -937,6 +944,14 @@ DialogueManager::Next DialogueManager::_handle_portal(Task& task) {
 }
 
 // ------------------------------------------------------------------ history and rewinds
+
+void DialogueManager::reload_active_texts() {
+    if (_active_dialogue_id.isEmpty() || _active_dialogue.empty()) return;
+    ContentLoader* cl = StoryContext::content_loader();
+    json::object fresh = cl ? cl->load_dialogue(_active_dialogue_id) : json::object();
+    if (rec::object(fresh, "nodes").empty()) return;
+    _active_dialogue = std::move(fresh);
+}
 
 void DialogueManager::_rewind_with(const json::object& checkpoint) {
     if (checkpoint.empty() || rec::text(checkpoint, "dialogue") != _active_dialogue_id || _active_dialogue_id.isEmpty()) {

@@ -76,6 +76,10 @@ public:
     void end_dialogue(bool mark_session_ended = true, bool emit_ended = true);
     void skip_current_wait();
     void clear_bg_paused();
+    // After a change of language: the running chat goes on with its texts in the new
+    // language (the nodes are the same; only their texts differ). A chat the content does
+    // not hold (a spy intercept, a record handed in) keeps the record it runs on.
+    void reload_active_texts();
 
     // ---- nodes ----
     void enter_node(const QString& node_id);
@@ -215,6 +219,7 @@ private:
     json::array _display_options(const json::object& node) const;
     void _spy_location(const json::object& node);
     void _track_story_time(const json::object& node);
+    void _track_story_time(const QString& stamp);
     QString _effective_mode(const json::object& node) const;
     void _push_history(const QString& node_id);
     void _trigger_event(const json::object& effect);

@@ -1,5 +1,6 @@
 #include "core/game_state.h"
 
+#include "core/chat_time_stamps.h"
 #include "core/content_loader.h"
 #include "core/dialogue_graph.h"
 #include "core/game_time.h"
@@ -638,7 +639,8 @@ bool GameState::jump_to_dialogue_node(const QString& dialogue_id, const QString&
                  qUtf8Printable(node_id));
         return false;
     }
-    if (rewind_to_checkpoint(index).empty()) return false;
+    const json::object checkpoint = rewind_to_checkpoint(index);
+    if (checkpoint.empty()) return false;
 
     // The visited list becomes the played path through the target, else the shortest path.
     const QStringList completed = get_completed_node_ids(dialogue_id);
@@ -654,10 +656,28 @@ bool GameState::jump_to_dialogue_node(const QString& dialogue_id, const QString&
     PD::ensure_object(*r, PD::COMPLETED_NODES)[rec::str(dialogue_id)] = rec::to_array(path);
     trim_choices(data, dialogue_id, node_id);
     set_dialogue_session(dialogue_id, node_id, false, group_index);
+    advance_clock_through(data, path, rec::raw_text(checkpoint, "node"), group_index);
     emit state_changed({});
     autosave();
     if (StoryContext::dialogue_manager() && _collaborators.rewound) _collaborators.rewound(dialogue_id, node_id);
     return true;
+}
+
+void GameState::advance_clock_through(const json::object& dialogue, const QStringList& path, const QString& from_node,
+                                      int group_index) {
+    // The checkpoint holds the clock from before its node was shown; the nodes shown from it
+    // up to the target move the clock on as the flow did, so the clock matches the time the
+    // target shows.
+    if (path.isEmpty()) return;
+    const json::object& nodes = rec::object(dialogue, "nodes");
+    const qsizetype from = std::max<qsizetype>(0, path.indexOf(from_node) >= 0 ? path.indexOf(from_node) : path.size() - 1);
+    for (qsizetype i = from; i < path.size(); ++i) {
+        const json::value* node = nodes.if_contains(rec::str(path[i]));
+        if (!node || !node->is_object()) continue;
+        const bool target = i == path.size() - 1;
+        const QString stamp = ChatTimeStamps::shown_clock(node->get_object(), target ? std::max(0, group_index) : -1);
+        if (!stamp.isEmpty()) set_game_time(stamp);
+    }
 }
 
 bool GameState::jump_to_unlocked_node(const QString& dialogue_id, const QString& node_id, int group_index) {
@@ -999,6 +1019,11 @@ void GameState::switch_protagonist(const QString& protagonist_id) {
     autosave();
 }
 
+qint64 GameState::reset_serial(const QString& protagonist_id) const {
+    const json::value* r = _records.if_contains(rec::str(protagonist_id));
+    return r && r->is_object() ? std::max<qint64>(0, rec::integer(r->get_object(), PD::RESET_SERIAL, 0)) : 0;
+}
+
 bool GameState::reset_protagonist_narrative(bool clear_gallery) {
     json::object* r = current_record();
     if (!r) return false;
@@ -1020,6 +1045,7 @@ bool GameState::reset_protagonist_narrative(bool clear_gallery) {
     }
     fresh[PD::GAME_TIME] = DEFAULT_TIME;
     fresh[PD::NARRATIVE_DAY] = 0;
+    fresh[PD::RESET_SERIAL] = reset_serial(id) + 1;
 
     // Committed by the autosave slot first; a failed write leaves everything as it was.
     const std::string key = rec::str(id);
@@ -1040,7 +1066,8 @@ bool GameState::reset_protagonist_narrative(bool clear_gallery) {
     autosave_enabled = was_enabled;
     _records[key] = std::move(fresh);
     current_game_time = QString::fromLatin1(DEFAULT_TIME);
-    // The emptied notifications file follows the committed slot.
+    // The emptied notifications file follows the committed slot. Until it is written, the old
+    // file names the previous reset count and is not read back with the new story.
     if (autosave_enabled && _collaborators.save_notifications) {
         _collaborators.save_notifications(id);
     }

@@ -172,6 +172,8 @@ public:
     // slot first and replaces the live state only once that write worked; false (nothing
     // changed, last_save_error tells why) when it failed or no protagonist is current.
     bool reset_protagonist_narrative(bool clear_gallery = true);
+    // How many times the protagonist's story was reset (0 for none or no record).
+    qint64 reset_serial(const QString& protagonist_id) const;
 
 signals:
     void state_changed(const QStringList& keys);
@@ -193,6 +195,10 @@ private:
     void runtime_reset(bool keep_chat_resumable);
     void read_clock_from_record();
     void trim_choices(const json::object& dialogue, const QString& dialogue_id, const QString& target_id);
+    // Moves the clock over the times shown by the path's nodes from from_node (the checkpoint's)
+    // through its last node, the target, whose group messages count up to group_index.
+    void advance_clock_through(const json::object& dialogue, const QStringList& path, const QString& from_node,
+                               int group_index);
 
     json::object* current_record();
     const json::object* current_record() const;

@@ -26,6 +26,9 @@ public:
     static constexpr const char* HISTORY = "history";
     static constexpr const char* HISTORY_SEQ = "history_seq";
     static constexpr const char* PERSISTENT = "persistent";
+    // How many times the story was reset (absent for none); the notifications file carries
+    // the count it was written for, so a file older than the last reset is not read back.
+    static constexpr const char* RESET_SERIAL = "reset_serial";
 
     static constexpr const char* GALLERY_UNLOCKED = "gallery_unlocked";
     static constexpr const char* GALLERY_COLLECTED = "gallery_collected";

@@ -31,6 +31,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -81,6 +82,20 @@ const QList<DebugOverlay::Trigger>& DebugOverlay::TRIGGER_TYPES() {
 
 DebugOverlay::DebugOverlay(DebugShellServices* shell, QWidget* parent) : QWidget(parent), _shell(shell) {
     setObjectName(QStringLiteral("DebugOverlay"));
+    // Dark pages and fields under light text for every control of the overlay (the shell's
+    // own style sheet would otherwise leave them in the platform's light colours).
+    const QString surface = PhoneThemeUtil::COLOR_BG_SURFACE.name();
+    const QString elevated = PhoneThemeUtil::COLOR_BG_ELEVATED.name();
+    const QString border = PhoneThemeUtil::COLOR_BORDER.name();
+    const QString text = TEXT.name();
+    setStyleSheet(QStringLiteral(
+        "QTabWidget::pane { background: %1; border: 1px solid %3; }"
+        "QTabBar::tab { background: %2; color: %4; padding: 5px 10px; border: 1px solid %3; }"
+        "QTabBar::tab:selected { background: %5; }"
+        "QPlainTextEdit, QLineEdit { background: %2; color: %4; border: 1px solid %3; }"
+        "QScrollArea, QScrollArea > QWidget > QWidget, QTabWidget > QStackedWidget > QWidget { background: %1; }"
+        "QFrame[frameShape=\"4\"] { color: %3; }")
+                      .arg(surface, elevated, border, text, PhoneThemeUtil::COLOR_ACCENT.name()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
 
@@ -187,8 +202,10 @@ QWidget* DebugOverlay::build_triggers_tab() {
 }
 
 void DebugOverlay::toggle() {
-    setVisible(!isVisible());
-    if (!isVisible()) return;
+    // The flag is the overlay's own: a widget's visibility also follows its layer's.
+    _open = !_open;
+    setVisible(_open);
+    if (!_open) return;
     if (parentWidget()) Anchors::apply(this);
     raise();
     rebuild_all();
@@ -219,7 +236,7 @@ void DebugOverlay::rebuild_all() {
 }
 
 void DebugOverlay::schedule_state() {
-    if (!isVisible() || _state_pending) return;
+    if (!_open || _state_pending) return;
     _state_pending = true;
     Clock* clock = Engine::clock();
     if (!clock) return rebuild_state();
@@ -227,7 +244,7 @@ void DebugOverlay::schedule_state() {
 }
 
 void DebugOverlay::schedule_apps() {
-    if (!isVisible() || _apps_pending) return;
+    if (!_open || _apps_pending) return;
     _apps_pending = true;
     Clock* clock = Engine::clock();
     if (!clock) return rebuild_apps();
@@ -236,7 +253,7 @@ void DebugOverlay::schedule_apps() {
 
 void DebugOverlay::rebuild_state() {
     _state_pending = false;
-    if (!isVisible()) return;
+    if (!_open) return;
     GameState* gs = Engine::game_state();
     const json::object& record = gs ? gs->get_current_data() : rec::empty_object();
     QStringList lines;
@@ -303,10 +320,13 @@ void DebugOverlay::add_lock_row(const QString& name, const QString& flag, int fo
     layout->addWidget(status);
     QPushButton* button = make_button(unlocked ? QStringLiteral("Lock") : QStringLiteral("Unlock"),
                                       QStringLiteral("LockBtn"), row);
+    // "Lock" and "Unlock" take one width, so the columns line up.
+    button->setMinimumWidth(std::max(BUTTON_MIN_WIDTH, button->fontMetrics().horizontalAdvance(QStringLiteral("Unlock")) + 32));
     layout->addWidget(button);
     if (hint) {
         hint->setParent(row);
         hint->setObjectName(QStringLiteral("Hint"));
+        hint->setMinimumWidth(hint->fontMetrics().horizontalAdvance(QStringLiteral("no POV")) + 4);
         layout->addWidget(hint);
     }
     _apps_layout->addWidget(row);
@@ -318,7 +338,7 @@ void DebugOverlay::add_lock_row(const QString& name, const QString& flag, int fo
 
 void DebugOverlay::rebuild_apps() {
     _apps_pending = false;
-    if (!isVisible()) return;
+    if (!_open) return;
     DeferredFree::free_children(_apps_list);
     GameState* gs = Engine::game_state();
     const QString pov = gs ? gs->current_protagonist_id : QString();

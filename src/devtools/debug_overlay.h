@@ -30,6 +30,8 @@ public:
     ~DebugOverlay() override;
 
     void toggle() override;
+    // The overlay's own visible flag (false when made), which toggle() flips.
+    bool is_open() const { return _open; }
 
     // The value a text typed in the inject field stands for: a whole number that fits in 64
     // bits, a plain decimal number, true or false, else the text itself.
@@ -79,6 +81,7 @@ private:
     QLineEdit* _trigger_target = nullptr;
     QLabel* _platform_label = nullptr;
     QPushButton* _platform_button = nullptr;
+    bool _open = false;
     bool _state_pending = false;
     bool _apps_pending = false;
 };

@@ -131,6 +131,18 @@ void Engine::connect_singletons() {
         if (StoryManager* sm = story_manager()) sm->clear_runtime();
     };
 
+    // A chat that runs while the player picks another language goes on in that language.
+    connect(_i18n, &I18n::language_changed, _dialogue_manager, &DialogueManager::reload_active_texts);
+
+    // Effects for apps not built yet still set their story variables; the rest of each is
+    // named once per kind so a content author sees that it had no further effect.
+    connect(_dialogue_manager, &DialogueManager::effect_unhandled, this,
+            [this](const QString& event, const QString&, const json::object&) {
+                if (_unhandled_effects_logged.contains(event)) return;
+                _unhandled_effects_logged.insert(event);
+                qWarning("Engine: no app carries out the effect %s yet", qUtf8Printable(event));
+            });
+
     _dialogue_manager->hooks().unlock_dialogue = [](const QString& dialogue_id, bool interrupt, bool auto_start,
                                                     const QString& preview) {
         if (StoryManager* sm = story_manager()) sm->unlock_dialogue(dialogue_id, interrupt, auto_start, preview);

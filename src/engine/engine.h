@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 class ContentLoader;
@@ -62,6 +63,14 @@ public:
     static ShellServices* shell_services();
     void set_shell_services(ShellServices* services, QObject* owner);
 
+    // The chat the chat view is preparing, counted as viewed before it shows (MessagingFocus).
+    QString pending_viewed_dialogue() const { return _pending_viewed_dialogue; }
+    void set_pending_viewed_dialogue(const QString& dialogue_id) { _pending_viewed_dialogue = dialogue_id; }
+
+signals:
+    // The main screen's start-up screens are done (the shell relays its own boot_completed).
+    void boot_completed();
+
 private:
     void connect_content_helpers();
     void connect_singletons();
@@ -75,4 +84,7 @@ private:
 
     ShellServices* _shell_services = nullptr;
     QPointer<QObject> _shell_owner;
+    QString _pending_viewed_dialogue;
+    // The effect kinds already reported as carried out by no app.
+    QSet<QString> _unhandled_effects_logged;
 };

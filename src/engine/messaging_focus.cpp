@@ -1,41 +1,31 @@
 #include "engine/messaging_focus.h"
 
 #include "core/dialogue_manager.h"
+#include "engine/chat_focus.h"
 #include "engine/engine.h"
 #include "platform/group_registry.h"
 
-#include <QMetaObject>
 #include <algorithm>
-#include <QVariant>
-
-namespace {
-constexpr const char* kPendingProperty = "_messaging_focus_pending";
-}
 
 void MessagingFocus::register_viewing(const QString& dialogue_id) {
-    if (Engine* engine = Engine::instance()) engine->setProperty(kPendingProperty, dialogue_id);
+    if (Engine* engine = Engine::instance()) engine->set_pending_viewed_dialogue(dialogue_id);
 }
 
 void MessagingFocus::clear_pending() { register_viewing(QString()); }
 
 QString MessagingFocus::pending_viewed_dialogue() {
     Engine* engine = Engine::instance();
-    return engine ? engine->property(kPendingProperty).toString() : QString();
+    return engine ? engine->pending_viewed_dialogue() : QString();
 }
 
 bool MessagingFocus::member_in_chat_view(QObject* member) {
-    if (!member || member->metaObject()->indexOfMethod("is_in_chat_view()") < 0) return false;
-    bool answer = false;
-    QMetaObject::invokeMethod(member, "is_in_chat_view", Qt::DirectConnection, Q_RETURN_ARG(bool, answer));
-    return answer;
+    const ChatFocus* focus = qobject_cast<ChatFocus*>(member);
+    return focus && focus->is_in_chat_view();
 }
 
 bool MessagingFocus::member_viewing_chat(QObject* member, const QString& dialogue_id) {
-    if (!member || member->metaObject()->indexOfMethod("is_viewing_chat(QString)") < 0) return false;
-    bool answer = false;
-    QMetaObject::invokeMethod(member, "is_viewing_chat", Qt::DirectConnection, Q_RETURN_ARG(bool, answer),
-                              Q_ARG(QString, dialogue_id));
-    return answer;
+    const ChatFocus* focus = qobject_cast<ChatFocus*>(member);
+    return focus && focus->is_viewing_chat(dialogue_id);
 }
 
 bool MessagingFocus::any_member_in_chat_view() {

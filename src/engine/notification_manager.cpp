@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "core/game_time.h"
 #include "core/i18n.h"
+#include "core/protagonist_data.h"
 #include "core/story_rules.h"
 #include "engine/engine.h"
 #include "engine/messaging_focus.h"
@@ -179,6 +180,25 @@ void NotificationManager::_on_message_shown(const QString& dialogue_id, const QS
     if (sender == QLatin1String("player") || SpyContent::is_storage_id(dialogue_id)) return;
     if (MessagingFocus::is_viewing_dialogue(dialogue_id)) return;
     add_notification(kMessaging, dialogue_id, sender, _display_name_of(sender), text);
+    // The node it shows, so that a change of language gives the body in the new one.
+    const int at = _find(kMessaging, dialogue_id.trimmed());
+    if (at >= 0 && !node_id.isEmpty()) {
+        _notifications[at]["_source"] =
+            json::object{{"type", "message"}, {"node", js(node_id)}, {"group", group_index}};
+    }
+}
+
+QString NotificationManager::_message_text(const QString& dialogue_id, const json::object& source) {
+    ContentLoader* loader = Engine::content_loader();
+    if (!loader) return {};
+    const json::object data = loader->load_dialogue(dialogue_id, current_protagonist());
+    const json::object& node = rec::object(rec::object(data, "nodes"), rec::str(rec::text(source, "node")));
+    const qint64 group = rec::integer(source, "group", -1);
+    const json::array& messages = rec::array(node, "messages");
+    if (group >= 0 && group < qint64(messages.size()) && messages[group].is_object()) {
+        return rec::text(messages[group].get_object(), "text");
+    }
+    return rec::text(node, "text");
 }
 
 void NotificationManager::_on_missed_call_shown(const QString& dialogue_id, const QString& node_id,
@@ -215,6 +235,17 @@ void NotificationManager::_on_language_changed() {
             const json::value* source = rec::find(r, "_source");
             if (!source || !source->is_object() || rec::text(source->get_object(), "type") != kForums) continue;
             title = _forums_title(rec::text(source->get_object(), "board"), rec::text(source->get_object(), "author"));
+        } else if (app == kMessaging) {
+            // A chat message shows the text of its node in the new language.
+            const json::value* source = rec::find(r, "_source");
+            if (!source || !source->is_object() || rec::text(source->get_object(), "type") != QLatin1String("message")) {
+                continue;
+            }
+            const QString body = _message_text(rec::text(r, "dialogue_id"), source->get_object());
+            if (body.isEmpty() || body == rec::text(r, "body")) continue;
+            r["body"] = js(body);
+            changed = true;
+            continue;
         } else {
             continue;
         }
@@ -345,6 +376,8 @@ bool NotificationManager::save_notifications(const QString& protagonist_id) {
     file["notifications"] = to_json(_notifications);
     file["scheduled"] = to_json(_scheduled);
     file["id_counter"] = _id_counter;
+    GameState* state = Engine::game_state();
+    if (const qint64 serial = state ? state->reset_serial(protagonist_id) : 0) file[ProtagonistData::RESET_SERIAL] = serial;
     std::string text = rec::write(file);
     // Every autosave asks for the file, mostly with nothing changed since the last write:
     // the same text is not written (and synced to disk) again while the file is there.
@@ -374,6 +407,13 @@ bool NotificationManager::load_notifications(const QString& protagonist_id) {
     const json::value top = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
     if (!top.is_object()) return false;
     const json::object& file = top.get_object();
+    // Written before the story's last reset (a stop between the reset's slot and this file).
+    GameState* state = Engine::game_state();
+    const qint64 serial = state ? state->reset_serial(protagonist_id) : 0;
+    if (rec::integer(file, ProtagonistData::RESET_SERIAL, 0) != serial) {
+        qWarning("NotificationManager: notifications from before the story was reset are dropped: %s", qUtf8Printable(path));
+        return false;
+    }
     _notifications = records_of(file, "notifications");
     _scheduled = records_of(file, "scheduled");
     // The counter never falls back under an id already given out.

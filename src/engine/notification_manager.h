@@ -117,6 +117,8 @@ private:
     void _remove_where(Pred pred);
     static QString _now();
     static QString _display_name_of(const QString& character_id);
+    // The text of the chat node (or group message) a message record was made from.
+    static QString _message_text(const QString& dialogue_id, const json::object& source);
     static QString _zizodu_title(const QString& account_name);
     static QString _forums_title(const QString& board, const QString& author);
 

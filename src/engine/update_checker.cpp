@@ -3,7 +3,6 @@
 #include "core/game_state.h"
 #include "engine/engine.h"
 #include "platform/clock.h"
-#include "platform/group_registry.h"
 #include "platform/project_settings.h"
 
 #include <QDateTime>
@@ -56,23 +55,10 @@ void UpdateChecker::start() {
     ProjectSettings* settings = Engine::project_settings();
     _url = settings ? settings->get(QString::fromLatin1(URL_SETTING)).toString().trimmed() : QString();
     if (_url.isEmpty()) return;
-    try_subscribe();
-}
-
-void UpdateChecker::try_subscribe() {
-    if (_subscribed || _url.isEmpty()) return;
-    if (QObject* screen = GroupRegistry::first(QString::fromLatin1(MAIN_SCREEN_GROUP))) {
-        const QMetaObject* meta = screen->metaObject();
-        const int signal_index = meta->indexOfSignal("boot_completed()");
-        if (signal_index >= 0) {
-            const int slot_index = metaObject()->indexOfMethod("check_now()");
-            connect(screen, meta->method(signal_index), this, metaObject()->method(slot_index));
-            _subscribed = true;
-            return;
-        }
+    if (Engine* engine = Engine::instance()) {
+        connect(engine, &Engine::boot_completed, this, &UpdateChecker::check_now);
+        _subscribed = true;
     }
-    // No main screen yet: look again on the next frame.
-    if (Clock* clock = Engine::clock()) clock->next_frame(this, [this] { try_subscribe(); });
 }
 
 qint64 UpdateChecker::now_s() const { return _now ? _now() : QDateTime::currentSecsSinceEpoch(); }

@@ -47,18 +47,16 @@ public:
     static constexpr const char* LAST_EPOCH_KEY = "update_check_last_epoch";
     static constexpr qint64 CHECK_INTERVAL_S = 6 * 3600;
     static constexpr int REQUEST_TIMEOUT_MS = 10000;
-    // The main screen's group and the signal it emits when its start-up screens are done.
-    static constexpr const char* MAIN_SCREEN_GROUP = "phone_shell";
 
     explicit UpdateChecker(QObject* parent = nullptr);
     ~UpdateChecker() override;
 
-    // Reads the address; when there is one, connects check_now to the main screen's
-    // boot_completed as soon as a main screen exists (tried on every frame until then).
+    // Reads the address; when there is one, connects check_now to the engine's
+    // boot_completed, which the main screen raises when its start-up screens are done.
     void start();
 
     // Runs a check when an address is set, none is running and the last one is 6 hours old.
-    Q_INVOKABLE void check_now();
+    void check_now();
 
     // The last information announced and not dismissed; empty when none.
     UpdateInfo get_version_info() const { return _last_info; }
@@ -85,7 +83,6 @@ signals:
     void update_available(const UpdateInfo& info);
 
 private:
-    void try_subscribe();
     void on_reply(QNetworkReply* reply);
     void finish_request();
     qint64 now_s() const;

@@ -49,6 +49,7 @@ Clock* PlatformContext::clock() { return g_current ? g_current->_clock : nullptr
 ProjectSettings* PlatformContext::project_settings() { return g_current ? &g_current->_settings : nullptr; }
 RuntimeDeviceMode* PlatformContext::device_mode() { return g_current ? &g_current->_device_mode : nullptr; }
 UserPreferences* PlatformContext::user_preferences() { return g_current ? g_current->_preferences.get() : nullptr; }
+GroupRegistry::Table* PlatformContext::groups() { return g_current ? &g_current->_groups : nullptr; }
 QString PlatformContext::packaged_root() { return g_current ? g_current->_packaged_root : QString(); }
 QString PlatformContext::user_root() { return g_current ? g_current->_user_root : QString(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/group_registry.h"
 #include "platform/project_settings.h"
 #include "platform/runtime_device_mode.h"
 
@@ -29,6 +30,8 @@ public:
     static ProjectSettings* project_settings();
     static RuntimeDeviceMode* device_mode();
     static UserPreferences* user_preferences();
+    // The named groups of objects of this context (GroupRegistry); null without a context.
+    static GroupRegistry::Table* groups();
     // Folder holding the packaged data/ and assets/; "" without a context.
     static QString packaged_root();
     // Per-user folder: overrides under data/, saves/, preferences, the age marker; "" without
@@ -84,4 +87,5 @@ private:
     RuntimeDeviceMode _device_mode;
     std::unique_ptr<UserPreferences> _preferences;
     std::unique_ptr<AudioBackend> _audio_backend;
+    GroupRegistry::Table _groups;
 };

@@ -7,9 +7,11 @@
 #include "engine/engine.h"
 #include "engine/notification_manager.h"
 #include "platform/clock.h"
+#include "platform/color_util.h"
 #include "platform/widgets/color_rect.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"
+#include "platform/widgets/style_box.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "shell/shell_wallpaper.h"
@@ -133,9 +135,14 @@ LockScreen::LockScreen(QWidget* parent) : QWidget(parent) {
     UiIconsUtil::thin_scrollbar(_scroll);
     column->addWidget(_scroll, 1);
 
-    _hint = make_label(_column, QStringLiteral("Hint"), QString(), 13, Theme::COLOR_TEXT_MUTED, true);
+    // Light text on a dark pill: readable (at least 4.5:1) over a bright wallpaper too.
+    _hint = make_label(_column, QStringLiteral("Hint"), QString(), 13, Theme::COLOR_TEXT, true);
     _hint->setAlignment(Qt::AlignCenter);
-    column->addWidget(_hint);
+    StyleBox pill = StyleBox::of(ColorUtil::rgb(0.0, 0.0, 0.0, 0.6));
+    pill.set_radius_all(14);
+    pill.set_margins(14, 14, 6, 6);
+    StyleSheet::set_panel(_hint, pill);
+    column->addWidget(_hint, 0, Qt::AlignHCenter);
 
     GestureFilter* gestures = GestureFilter::of(this);
     GestureFilter::Options options;
@@ -214,16 +221,16 @@ void LockScreen::start_hint_animation() {
         _hint_anim->deleteLater();
         _hint_anim = nullptr;
     }
-    fx->set_opacity(0.45);
+    fx->set_opacity(HINT_STILL);
     if (!MotionPrefs::should_animate(QStringLiteral("fade"))) return;
     auto* pulse = new QSequentialAnimationGroup(this);
     pulse->setObjectName(QStringLiteral("HintPulse"));
     auto* up = new QPropertyAnimation(fx, "opacity", pulse);
     up->setDuration(1000);
-    up->setEndValue(0.7);
+    up->setEndValue(HINT_PULSE_HIGH);
     auto* down = new QPropertyAnimation(fx, "opacity", pulse);
     down->setDuration(1000);
-    down->setEndValue(0.25);
+    down->setEndValue(HINT_PULSE_LOW);
     pulse->addAnimation(up);
     pulse->addAnimation(down);
     pulse->setLoopCount(-1);

@@ -32,6 +32,11 @@ public:
     static constexpr int SLIDE_BACK_MS = 200;
     static constexpr int BODY_MAX_CHARS = 62;
     static constexpr int TOGGLE_HEIGHT_MS = 180;
+    // The unlock hint: light text on a dark pill that keeps it readable over any wallpaper,
+    // pulsing between these opacities (held at the still one without fade animations).
+    static constexpr double HINT_PULSE_HIGH = 1.0;
+    static constexpr double HINT_PULSE_LOW = 0.8;
+    static constexpr double HINT_STILL = 0.9;
     static constexpr const char* UNLOCKED_KEY = "phone_was_unlocked";
 
     explicit LockScreen(QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "shell/phone_shell.h"
 
 #include "apps/placeholder/placeholder_app.h"
+#include "apps/settings/settings_app.h"
 #include "content/age_gate_manager.h"
 #include "core/dialogue_manager.h"
 #include "core/game_state.h"
@@ -43,24 +44,6 @@
 #include <algorithm>
 
 namespace {
-// Connects sender's signal to receiver's slot when the sender declares that signal.
-bool connect_if_declared(QObject* sender, const char* signal, QObject* receiver, const char* slot) {
-    if (!sender) return false;
-    const int signal_index = sender->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(signal).constData());
-    const int slot_index = receiver->metaObject()->indexOfSlot(QMetaObject::normalizedSignature(slot).constData());
-    if (signal_index < 0 || slot_index < 0) return false;
-    QObject::connect(sender, sender->metaObject()->method(signal_index), receiver,
-                     receiver->metaObject()->method(slot_index));
-    return true;
-}
-
-bool invoke_if_declared(QObject* target, const char* method) {
-    if (!target) return false;
-    const int index = target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(method).constData());
-    if (index < 0) return false;
-    return target->metaObject()->method(index).invoke(target, Qt::DirectConnection);
-}
-
 // A soft round shadow: black at 40 % at the edge of the disc it surrounds, fading out over
 // the margin.
 class RoundShadow : public QWidget {
@@ -117,7 +100,10 @@ PhoneShell::PhoneShell(QWidget* window) : QWidget(window) {
 }
 
 void PhoneShell::register_services() {
-    if (Engine* engine = Engine::instance()) engine->set_shell_services(&_services, this);
+    if (Engine* engine = Engine::instance()) {
+        engine->set_shell_services(&_services, this);
+        connect(this, &PhoneShell::boot_completed, engine, &Engine::boot_completed);
+    }
 }
 
 PhoneShell::~PhoneShell() {
@@ -360,6 +346,14 @@ void PhoneShell::refresh_device_mode() {
     apply_bar_visibility();
 }
 
+void PhoneShell::refresh_platform_layout() {
+    if (auto* home = findChild<Home*>(QStringLiteral("Home"))) home->refresh_platform_layout();
+}
+
+void PhoneShell::refresh_platform_ui() {
+    if (auto* settings = findChild<SettingsApp*>(QStringLiteral("App_settings"))) settings->refresh_platform_ui();
+}
+
 void PhoneShell::_apply_mobile_back_position() {
     if (!_is_mobile || !_mobile_root) return;
     _mobile_layer->setGeometry(rect());
@@ -523,16 +517,16 @@ void PhoneShell::finish_startup() {
     refresh_device_mode();
 
     auto* lock = new LockScreen(this);
-    connect_if_declared(lock, "unlocked()", this, "_on_lock_unlocked()");
+    connect(lock, &LockScreen::unlocked, this, &PhoneShell::unlock);
     connect(lock, &LockScreen::notification_tapped, this, &PhoneShell::notification_tap);
     add_plain_child(lock);
     _lock_screen = lock;
 
-    QWidget* home = new Home(this);
+    auto* home = new Home(this);
     home->setObjectName(QStringLiteral("Home"));
     home->setGeometry(rect());
     home->hide();
-    connect_if_declared(home, "app_opened(QString)", this, "_on_home_app_opened(QString)");
+    connect(home, &Home::app_opened, this, &PhoneShell::open_app_from_home);
     raise_layers();
     _home = home;
 
@@ -558,7 +552,7 @@ void PhoneShell::finish_startup() {
     apply_bar_visibility();
     apply_bar_styles();
 
-    if (_debug_build) {
+    if (_debug_build && _debug_factory) {
         auto* debug = new ShellLayer(QStringLiteral("DebugLayer"), DEBUG_LEVEL, true, this);
         _layers.append(debug);
         auto* toggle = new QPushButton(QStringLiteral("DBG"), _nav_layer);
@@ -573,8 +567,9 @@ void PhoneShell::finish_startup() {
         TransformEffect::of(toggle)->set_opacity(0.3);
         toggle->raise();
         toggle->show();
-        connect(toggle, &QPushButton::clicked, this, [debug] {
-            invoke_if_declared(debug->findChild<QObject*>(QStringLiteral("DebugOverlay")), "toggle()");
+        _debug_panel = _debug_factory(debug, this);
+        connect(toggle, &QPushButton::clicked, this, [this] {
+            if (_debug_panel) _debug_panel->toggle();
         });
         raise_layers();
     }
@@ -586,8 +581,6 @@ void PhoneShell::finish_startup() {
 
 // ---- unlock ----
 
-void PhoneShell::_on_lock_unlocked() { unlock(); }
-
 void PhoneShell::unlock() {
     if (_state != ShellState::LOCKED || !_lock_screen) return;
     set_state(ShellState::HOME);
@@ -596,7 +589,7 @@ void PhoneShell::unlock() {
     auto after = [this, lock] {
         if (lock) lock->hide();
         reset_home_look();
-        invoke_if_declared(_home, "play_entrance()");
+        if (_home) _home->play_entrance();
     };
     if (!ShellSupport::should_animate(QStringLiteral("slide"))) {
         after();
@@ -619,7 +612,7 @@ void PhoneShell::unlock() {
 
 // ---- hosting ----
 
-void PhoneShell::_on_home_app_opened(const QString& app_id) {
+void PhoneShell::open_app_from_home(const QString& app_id) {
     if (_state != ShellState::HOME || _is_dismissing) return;
     set_state(ShellState::APP);
     apply_bar_visibility();
@@ -660,7 +653,7 @@ AppScreen* PhoneShell::create_app_screen(const QString& app_id) {
     if (auto it = _app_factories.constFind(app_id); it != _app_factories.constEnd()) {
         screen = (*it)(this);
     } else {
-        screen = AppScreenRegistry::create(app_id, this);
+        screen = _app_screens.create(app_id, this);
     }
     if (!screen) {
         auto* placeholder = new PlaceholderApp(this);
@@ -714,7 +707,7 @@ void PhoneShell::show_app(const QString& app_id, const AppContext& context) {
     set_look_scale(app, 0.88);
     set_look_opacity(app, 0.0);
     auto* tween = new ShellTween(this);
-    const QPointer<QWidget> home = _home;
+    const QPointer<Home> home = _home;
     if (home) {
         tween->add(home, 250, TransformEffect::scale_of(home), 0.95, ShellTween::Ease::CubicOut,
                    [home](double v) { set_look_scale(home, v); });
@@ -796,7 +789,7 @@ void PhoneShell::close_app() {
         after();
         return;
     }
-    const QPointer<QWidget> home = _home;
+    const QPointer<Home> home = _home;
     if (home) {
         set_look_scale(home, 0.95);
         set_look_opacity(home, 0.45);

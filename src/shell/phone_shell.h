@@ -1,7 +1,10 @@
 #pragma once
 
+#include "shell/debug_panel.h"
+#include "shell/home_screen.h"
 #include "shell/phone_shell_services.h"
 #include "ui/app_screen.h"
+#include "ui/app_screen_registry.h"
 
 #include <QHash>
 #include <QList>
@@ -25,7 +28,7 @@ class ShellTween;
 //
 // The shell is a child of the top-level window (the root of the control tree), named
 // PhoneShell and a member of the group "phone_shell".
-class PhoneShell : public QWidget {
+class PhoneShell : public QWidget, public DebugShellServices {
     Q_OBJECT
     Q_PROPERTY(QString _current_app_id READ current_app_id)
 public:
@@ -81,7 +84,11 @@ public:
     QPushButton* floating_back_button() const { return _floating_back; }
 
     // Recomputes mobile mode and re-applies the frame layout and the bar visibility.
-    void refresh_device_mode();
+    void refresh_device_mode() override;
+    // The home screen's grid and an open settings app's device-dependent buttons, after a
+    // change of device mode.
+    void refresh_platform_layout() override;
+    void refresh_platform_ui() override;
     // Re-places the floating back button from the stored position (mobile mode only).
     void _apply_mobile_back_position();
 
@@ -97,16 +104,22 @@ public:
     void unlock();
 
     // Status and navigation bars stay hidden while any owner holds them (the visual-novel
-    // stage, the gallery preview); an owner that is destroyed lets go by itself. Offered by
-    // name too, for screens that know the shell only as a widget.
-    Q_INVOKABLE void hide_bars_for(QObject* owner);
-    Q_INVOKABLE void release_bars_for(QObject* owner);
+    // stage, the gallery preview); an owner that is destroyed lets go by itself. Screens that
+    // do not know the shell reach them through ShellServices.
+    void hide_bars_for(QObject* owner);
+    void release_bars_for(QObject* owner);
     bool bars_held() const;
 
     // Replaces, for this shell only, the screen made for an app id.
     void set_app_factory(const QString& app_id, AppFactory factory);
-    // Debug builds get the developer layer and its toggle button; set before start().
+    // The screens of the built apps (register_apps fills it); an id without one, and
+    // without a factory set above, opens the placeholder app.
+    AppScreenRegistry& app_screens() { return _app_screens; }
+    // Debug builds get the developer layer with the panel the factory makes and its toggle
+    // button. Whether this is a debug build is fixed when the program is compiled; tests
+    // set it. Both are set before start().
     void set_debug_build(bool debug) { _debug_build = debug; }
+    void set_debug_panel_factory(DebugPanelFactory factory) { _debug_factory = std::move(factory); }
 
     // Handles Escape for the whole window: offered to the top overlay first, then a back
     // request while an app is open. Returns whether the key was consumed.
@@ -138,10 +151,6 @@ public:
 signals:
     void boot_completed();
     void state_changed_to(PhoneShell::ShellState state);
-
-private slots:
-    void _on_lock_unlocked();
-    void _on_home_app_opened(const QString& app_id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -185,6 +194,8 @@ private:
 
     void open_app_now(const QString& app_id, const AppContext& context);
     void show_app(const QString& app_id, const AppContext& context);
+    // A home icon was tapped: the app opens when the home screen shows.
+    void open_app_from_home(const QString& app_id);
     AppScreen* create_app_screen(const QString& app_id);
     void apply_context(AppScreen* app, const QString& app_id, const AppContext& context);
     void close_app();
@@ -200,6 +211,8 @@ private:
     bool _booted = false;
     bool _is_mobile = false;
     bool _debug_build = false;
+    DebugPanelFactory _debug_factory;
+    DebugPanel* _debug_panel = nullptr;
     bool _floating_wired = false;
     bool _nav_wired = false;
     bool _state_subscribed = false;
@@ -218,10 +231,11 @@ private:
     QWidget* _floating_shadow = nullptr;
 
     QPointer<QWidget> _lock_screen;
-    QPointer<QWidget> _home;
+    QPointer<Home> _home;
     QPointer<AppScreen> _current_app;
     QString _current_app_id;
     QHash<QString, AppFactory> _app_factories;
+    AppScreenRegistry _app_screens;
 
     int _transition_gen = 0;
     QPointer<ShellTween> _shell_tween;

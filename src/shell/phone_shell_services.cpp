@@ -12,6 +12,14 @@ bool PhoneShellServices::is_messaging_viewing_chat(const QString& dialogue_id) c
     return MessagingFocus::any_member_viewing_chat(dialogue_id);
 }
 
+void PhoneShellServices::hide_bars_for(QObject* owner) {
+    if (_shell) _shell->hide_bars_for(owner);
+}
+
+void PhoneShellServices::release_bars_for(QObject* owner) {
+    if (_shell) _shell->release_bars_for(owner);
+}
+
 void PhoneShellServices::apply_mobile_back_position() {
     if (_shell) _shell->_apply_mobile_back_position();
 }

@@ -33,8 +33,9 @@ void visit(QWidget* w) {
         Anchors::set(w, anchor);
     }
     // Children are tested whether or not their parent moved; elements that are not controls
-    // are passed through.
-    for (QObject* child : w->children()) {
+    // are passed through. A copy of the list: moving a control may add children as it goes.
+    const QObjectList children = w->children();
+    for (QObject* child : children) {
         if (auto* cw = qobject_cast<QWidget*>(child)) {
             visit(cw);
         } else {

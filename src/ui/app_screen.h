@@ -42,22 +42,3 @@ signals:
     // The app asks to be closed; the shell closes it without asking go_back.
     void back_pressed();
 };
-
-// App id -> function creating that app's screen. App folders register their screen with a
-// static AppScreenRegistration; an id without a screen opens the placeholder app.
-class AppScreenRegistry {
-public:
-    using Factory = std::function<AppScreen*(QWidget* parent)>;
-
-    static void add(const QString& app_id, Factory factory);
-    static bool has(const QString& app_id);
-    static QStringList ids();
-    // A new screen, or null when the id has no screen.
-    static AppScreen* create(const QString& app_id, QWidget* parent = nullptr);
-};
-
-// Registers an app screen while the program starts:
-//   static const AppScreenRegistration reg("messaging", [](QWidget* p) { return new MessagingApp(p); });
-struct AppScreenRegistration {
-    AppScreenRegistration(const char* app_id, AppScreenRegistry::Factory factory);
-};

@@ -1,12 +1,18 @@
 #include "ui/external_links.h"
 
+#include "platform/platform_context.h"
+
 #include <QDesktopServices>
 
 namespace {
-ExternalLinks::Opener& opener() {
-    static ExternalLinks::Opener current;
-    return current;
-}
+// The opener set for the current context (tests), freed with it.
+class LinkOpener : public QObject {
+public:
+    explicit LinkOpener(QObject* parent) : QObject(parent) {}
+    ExternalLinks::Opener opener;
+};
+
+LinkOpener* link_opener() { return PlatformContext::attachment<LinkOpener>("ExternalLinkOpener"); }
 }  // namespace
 
 bool ExternalLinks::is_openable(const QString& url) {
@@ -19,8 +25,10 @@ bool ExternalLinks::is_openable(const QString& url) {
 bool ExternalLinks::open(const QString& url) {
     if (!is_openable(url)) return false;
     const QUrl parsed(url.trimmed(), QUrl::StrictMode);
-    if (opener()) return opener()(parsed);
+    if (LinkOpener* own = link_opener(); own && own->opener) return own->opener(parsed);
     return QDesktopServices::openUrl(parsed);
 }
 
-void ExternalLinks::set_opener(Opener o) { opener() = std::move(o); }
+void ExternalLinks::set_opener(Opener o) {
+    if (LinkOpener* own = link_opener()) own->opener = std::move(o);
+}

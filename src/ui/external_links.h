@@ -7,7 +7,7 @@
 
 // Opens addresses in the system browser. Only http and https addresses are opened; anything
 // else (another scheme, a relative path, an empty text) is refused. Tests replace the
-// browser with their own opener.
+// browser with their own opener, which belongs to the current engine and goes with it.
 class ExternalLinks {
 public:
     using Opener = std::function<bool(const QUrl&)>;
@@ -17,6 +17,6 @@ public:
     // Opens an openable address; false for a refused one or when the browser fails.
     static bool open(const QString& url);
 
-    // Replaces the browser (null restores it).
+    // Replaces the browser for the current engine (null restores it; nothing without one).
     static void set_opener(Opener opener);
 };

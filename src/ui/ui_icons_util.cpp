@@ -159,9 +159,7 @@ QWidget* UiIconsUtil::make_icon_rect(const QString& icon_id, int size, bool seco
 }
 
 void UiIconsUtil::play_ui_click() {
-    SoundManager* sound = Engine::sound_manager();
-    if (!sound || sound->metaObject()->indexOfMethod("play_ui_click()") < 0) return;
-    QMetaObject::invokeMethod(sound, "play_ui_click");
+    if (SoundManager* sound = Engine::sound_manager()) sound->play_ui_click();
 }
 
 void UiIconsUtil::apply_icon_label_button(QAbstractButton* button, const QString& icon_id, const QString& label_text,

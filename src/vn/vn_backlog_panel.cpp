@@ -47,6 +47,7 @@ VNBacklogPanel::VNBacklogPanel(int top_inset, int bottom_inset, QWidget* parent)
     _scroll->setObjectName(QStringLiteral("BacklogList"));
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setFocusPolicy(Qt::NoFocus);  // the keyboard stays with the stage
     _scroll->setWidgetResizable(true);
     _scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     _content = new QWidget();

@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "core/i18n.h"
 #include "engine/engine.h"
+#include "engine/shell_services.h"
 #include "platform/widgets/deferred_free.h"
 #include "ui/confirmation_modal.h"
 #include "ui/ui_text_scale.h"
@@ -459,20 +460,15 @@ void VNStage::_hide_shell_chrome() {
     if (Clock* clock = Engine::clock()) connect(clock, &Clock::frame, this, &VNStage::hide_shell_layers);
 }
 
-namespace {
-bool shell_offers(const QWidget* shell, const char* signature) {
-    return shell->metaObject()->indexOfMethod(signature) >= 0;
-}
-}  // namespace
-
 void VNStage::hide_shell_layers() {
     if (!_chrome_shell || _torn_down) return;
     // The status and navigation bars are hidden while the scene plays; the floating back
     // button and the push banners stay out of reach under the stage.
-    if (!_bars_held_by_shell && shell_offers(_chrome_shell, "hide_bars_for(QObject*)") &&
-        shell_offers(_chrome_shell, "release_bars_for(QObject*)")) {
-        _bars_held_by_shell = QMetaObject::invokeMethod(_chrome_shell, "hide_bars_for", Qt::DirectConnection,
-                                                        Q_ARG(QObject*, this));
+    if (!_bars_held_by_shell) {
+        if (ShellServices* services = Engine::shell_services()) {
+            services->hide_bars_for(this);
+            _bars_held_by_shell = true;
+        }
     }
     for (const char* name : {"StatusBarLayer", "NavBarLayer", "MobileControlsLayer", "PushNotifLayer"}) {
         const bool bar = qstrcmp(name, "StatusBarLayer") == 0 || qstrcmp(name, "NavBarLayer") == 0;
@@ -480,23 +476,20 @@ void VNStage::hide_shell_layers() {
         QWidget* layer = _chrome_shell->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
         if (!layer) continue;
         const bool known = std::any_of(_hidden_bars.begin(), _hidden_bars.end(),
-                                       [layer](const QPointer<QWidget>& p) { return p == layer; });
-        if (!known) {
-            layer->setProperty("_vn_was_visible", !layer->isHidden());
-            _hidden_bars << layer;
-        }
+                                       [layer](const HiddenLayer& h) { return h.layer == layer; });
+        if (!known) _hidden_bars.append({layer, !layer->isHidden()});
         if (!layer->isHidden()) layer->hide();
     }
 }
 
 void VNStage::_restore_shell_chrome() {
     if (Clock* clock = Engine::clock()) disconnect(clock, &Clock::frame, this, &VNStage::hide_shell_layers);
-    for (const QPointer<QWidget>& bar : _hidden_bars) {
-        if (bar) bar->setVisible(bar->property("_vn_was_visible").toBool());
+    for (const HiddenLayer& hidden : _hidden_bars) {
+        if (hidden.layer) hidden.layer->setVisible(hidden.was_visible);
     }
     _hidden_bars.clear();
-    if (_bars_held_by_shell && _chrome_shell) {
-        QMetaObject::invokeMethod(_chrome_shell, "release_bars_for", Qt::DirectConnection, Q_ARG(QObject*, this));
+    if (_bars_held_by_shell) {
+        if (ShellServices* services = Engine::shell_services()) services->release_bars_for(this);
     }
     _bars_held_by_shell = false;
     _chrome_shell = nullptr;

@@ -236,7 +236,12 @@ private:
     // The shell's layers this stage hid.
     QPointer<QWidget> _watched_parent;
     QPointer<QWidget> _chrome_shell;
-    QList<QPointer<QWidget>> _hidden_bars;
+    // The shell's layers the stage hid, with whether each showed before.
+    struct HiddenLayer {
+        QPointer<QWidget> layer;
+        bool was_visible = false;
+    };
+    QList<HiddenLayer> _hidden_bars;
     // The shell holds the status and navigation bars for the stage (counted with its other
     // holders); a shell that does not offer the hold gets them hidden by name.
     bool _bars_held_by_shell = false;

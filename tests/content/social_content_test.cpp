@@ -1,4 +1,5 @@
 #include "content/social_content.h"
+#include "content/zizodu_story_ring.h"
 
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
@@ -560,4 +561,85 @@ TEST_F(SocialContentTest, MalformedAccountsWarnOnceNamingTheFile) {
     log.clear();
     SocialContent::load_account("deda_only");
     EXPECT_EQ(log.warnings(), 0);
+}
+
+// Every field of an account, a post, a story, a comment, a reply and an effect replaced by
+// a value of each other kind: every operation falls back without failing.
+TEST_F(SocialContentTest, FieldsOfEveryKindNeverBreakAnOperation) {
+    const json::object base = obj(R"({
+        "id": "m", "display_name": "M", "handle": "@m", "bio": "b", "social_avatar": "a", "avatar": "b",
+        "character_id": "", "account_type": "standard", "pov_id": "", "is_hidden": false,
+        "hidden_unlock_condition": "", "post_count": 1, "follower_count": 2, "following_count": 3,
+        "posts": [{"id": "mp", "media_path": "", "caption": "c", "likes": 1, "timestamp": "t",
+                   "timestamp_mode": "relative", "timestamp_unit": "hour", "timestamp_value": 2,
+                   "requires_unlock": true, "condition": "", "comments_enabled": true, "weighty_reply": true,
+                   "comments": [{"id": "c", "author": "a", "text": "t"}],
+                   "effects_on_unlock": [{"action": "set_flag", "key": "k", "value": 1}],
+                   "effects_on_like": [{"action": "adjust_social_followers", "delta": 1}],
+                   "player_replies": [{"label": "l", "condition": "", "effects": [{"action": "set_flag", "key": "r"}]}]}],
+        "stories": [{"id": "ms", "media_path": "", "caption": "c", "type": "normal", "story_tag": "", "ring_color": "#ffffff",
+                     "duration": 5, "requires_unlock": false, "condition": "",
+                     "effects_on_publish": [{"action": "trigger_event", "event": "unlock_social", "target": "m"}]}],
+        "highlights": [{"id": "h", "title": "t", "cover_media": "", "story_ids": ["ms"], "ring_color": "#000000"}]})");
+    const json::value kinds[] = {json::value(nullptr), json::value(7), json::value(-1e300), json::value("x"),
+                                 json::value(true), json::array{1, "a"}, json::object{{"a", 1}}};
+    // Paths to every field: (list key or "", field).
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const auto& kv : base) fields.emplace_back("", std::string(kv.key()));
+    for (const char* list : {"posts", "stories", "highlights"}) {
+        for (const auto& kv : rec::array(base, list).at(0).get_object()) fields.emplace_back(list, std::string(kv.key()));
+    }
+    LogCapture log;  // the warnings are expected; only failures matter here
+    int n = 0;
+    for (const auto& [list, field] : fields) {
+        for (const json::value& kind : kinds) {
+            json::object account = base;
+            if (list.empty()) account[field] = kind;
+            else account[list].as_array()[0].as_object()[field] = kind;
+            const QString id = QStringLiteral("m%1").arg(n++);
+            roots.write_packaged("data/free/social/accounts/" + id + ".json", QByteArray::fromStdString(rec::write(account)));
+            const json::object loaded = SocialContent::load_account(id);
+            SocialContent::is_account_shown(id, loaded);
+            SocialContent::is_broadcast_account(loaded);
+            SocialContent::apply_account_overrides(id, loaded);
+            for (const json::value& p : rec::array(loaded, "posts")) {
+                if (!p.is_object()) continue;
+                const json::object& post = p.get_object();
+                SocialContent::is_post_visible(post);
+                SocialContent::unlock_post(rec::text_of(*rec::find(post, "id")), id);
+                SocialContent::stamp_post_published(post, id);
+                SocialContent::apply_post_like_effects(id, post);
+                SocialContent::post_time_label("mp", post);
+                SocialContent::fixed_time_label(post);
+                int index = 0;
+                for (const json::value& c : rec::array(post, "comments"))
+                    if (c.is_object()) SocialContent::comment_time_label("mp", index++, c.get_object());
+                for (const json::value& r : SocialContent::valid_player_replies(post))
+                    SocialContent::on_player_reply_chosen("mp", r.get_object());
+                SocialContent::count_of(post, "likes");
+            }
+            SocialContent::visible_posts(loaded);
+            const json::array stories = SocialContent::shown_stories(id, loaded);
+            for (const json::value& s : rec::array(loaded, "stories")) {
+                if (!s.is_object()) continue;
+                SocialContent::apply_story_publish_effects(id, s.get_object());
+                SocialContent::story_time_label("ms", s.get_object());
+                SocialContent::is_spy_story(s.get_object());
+            }
+            ZizoduStoryRing::resolve_kind(rec::array(loaded, "stories"), true, true);
+            ZizoduStoryRing::resolve_ring_color(rec::array(loaded, "stories"), true, false);
+            ZizoduStoryRing::avatar_texture_paths(loaded, id);
+            for (const json::value& h : rec::array(loaded, "highlights")) {
+                if (!h.is_object()) continue;
+                ZizoduStoryRing::highlight_cover_path(h.get_object(), loaded);
+                ZizoduStoryRing::highlight_ring_color(h.get_object());
+            }
+            SocialContent::format_count(SocialContent::count_of(loaded, "follower_count"));
+            // Reset the once-only guards so that the next record runs every step again.
+            for (const char* key : {"social_post_unlocked:mp", "social_post_publish_fx_done:mp", "social_post_like_fx_done:mp",
+                                    "social_replied:mp", "social_story_publish_fx_done:ms"})
+                gs->set_variable(key, nullptr);
+        }
+    }
+    EXPECT_GT(n, 100);
 }

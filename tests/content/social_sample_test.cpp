@@ -59,13 +59,14 @@ protected:
     json::object shown_account() const {
         return SocialContent::apply_account_overrides(kAccount, SocialContent::load_account(kAccount));
     }
-    int post_notices() const {
-        int n = 0;
+    QList<json::object> post_notice_records() const {
+        QList<json::object> out;
         for (const json::object& record : engine->notification_manager()->get_notifications()) {
-            if (rec::text(record, "app_id") == "zizodu" && rec::text(record, "dialogue_id") == kPost) ++n;
+            if (rec::text(record, "app_id") == "zizodu" && rec::text(record, "dialogue_id") == kPost) out << record;
         }
-        return n;
+        return out;
     }
+    int post_notices() const { return int(post_notice_records().size()); }
 
     TestRoots roots;
     std::unique_ptr<Engine> engine;
@@ -119,6 +120,16 @@ TEST_F(SocialSampleTest, ARewindBeforeTheUnlockHidesThePostUntilItIsUnlockedAgai
     EXPECT_TRUE(SocialContent::is_post_visible(post()));
     EXPECT_EQ(post_notices(), 1);  // published again, with its notice
     EXPECT_EQ(rec::integer(shown_account(), "follower_count"), 1281);
+}
+
+TEST_F(SocialSampleTest, InEnglishTheChatSetsTheEnglishBio) {
+    engine->i18n()->set_language("en");
+    play();
+    EXPECT_EQ(rec::text(shown_account(), "bio"), "Fourth-floor neighbour. Now I also help with moves (paid in coffee).");
+    EXPECT_TRUE(SocialContent::is_post_visible(post()));
+    ASSERT_EQ(post_notices(), 1);
+    EXPECT_EQ(rec::text(post_notice_records().front(), "body"),
+              "A new neighbour moved in today. I helped with the boxes (and with the one full of photos).");
 }
 
 TEST_F(SocialSampleTest, EveryAccountLoadsCleanlyInBothLanguages) {

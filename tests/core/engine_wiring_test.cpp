@@ -41,6 +41,21 @@ TEST_F(EngineWiringTest, AnUnlockEffectOfTheRunnerQueuesAndNotifiesThroughTheSto
     EXPECT_EQ(field_of(nm->get_notifications(), "body"), QStringList{"¿Un café?"});
 }
 
+TEST_F(EngineWiringTest, EffectsForAppsNotBuiltYetSetTheirVariablesAndAreNamedOncePerKind) {
+    LogCapture log;
+    dm->apply_effects(rec::parse(R"([
+        {"action": "trigger_event", "event": "unlock_forum", "target": "board_a"},
+        {"action": "trigger_event", "event": "unlock_forum", "target": "board_b"},
+        {"action": "trigger_event", "event": "notify_email", "target": "mail_1"}])"));
+    EXPECT_EQ(gs->get_variable("forum_unlocked:board_a"), json::value(true));
+    EXPECT_EQ(gs->get_variable("forum_unlocked:board_b"), json::value(true));
+    EXPECT_EQ(log.count("Engine: no app carries out the effect unlock_forum yet"), 1);
+    EXPECT_EQ(log.count("Engine: no app carries out the effect notify_email yet"), 1);
+    // An effect the engine carries out is not reported.
+    dm->apply_effects(rec::parse(R"([{"action": "trigger_event", "event": "unlock_dialogue", "target": "chats/vivav_cafe"}])"));
+    EXPECT_EQ(log.count("Engine: no app carries out the effect"), 2);
+}
+
 TEST_F(EngineWiringTest, PortalsAskTheDialogueContentWhetherTheirChatIsVisible) {
     write_chat_file("portals", R"({"nodes": {
         "p1": {"type": "portal", "chat": "chats/vivav_intro", "node": "bye", "next": "p2"},

@@ -1,24 +1,26 @@
 #include "dialogue_test_support.h"
+#include "engine/chat_focus.h"
 #include "engine/messaging_focus.h"
 #include "platform/group_registry.h"
 
 namespace {
 
 // A messaging screen as the focus test sees it.
-class FakeMessagingApp : public QObject {
+class FakeMessagingApp : public QObject, public ChatFocus {
     Q_OBJECT
+    Q_INTERFACES(ChatFocus)
 public:
     bool in_chat = false;
     QString chat;
-    Q_INVOKABLE bool is_in_chat_view() const { return in_chat; }
-    Q_INVOKABLE bool is_viewing_chat(const QString& dialogue_id) const { return in_chat && chat == dialogue_id; }
+    bool is_in_chat_view() const override { return in_chat; }
+    bool is_viewing_chat(const QString& dialogue_id) const override { return in_chat && chat == dialogue_id; }
 };
 
-// A member that offers only one of the two operations.
+// A member that does not answer the chat-focus questions.
 class ListOnlyApp : public QObject {
     Q_OBJECT
 public:
-    Q_INVOKABLE bool is_viewing_chat(const QString&) const { return false; }
+    bool is_viewing_chat(const QString&) const { return true; }
 };
 
 }  // namespace

@@ -385,3 +385,70 @@ TEST_F(NotificationManagerTest, AnUnchangedListIsNotWrittenAgain) {
     ASSERT_TRUE(nm->save_notifications("alba"));
     EXPECT_EQ(rec::array(read_file(notif_file("alba")), "notifications").size(), 2u);
 }
+
+TEST_F(NotificationManagerTest, AStopBetweenAResetsSlotAndItsNotificationsFileLeavesTheNewStoryWithout) {
+    auto restart = [this] {
+        engine.reset();
+        engine = roots.make_engine(true);
+        audio = RecordingAudioBackend::install(*engine);
+        engine->start();
+        gs = engine->game_state();
+        nm = engine->notification_manager();
+    };
+    nm->add_notification("messaging", "chats/a", "vivav", "Vivav", "Hola");
+    ASSERT_TRUE(gs->autosave());
+    restart();
+    ASSERT_EQ(nm->get_total_count(), 1) << "a story never reset reads its file back";
+
+    // The stop: the reset's slot is written, its emptied notifications file never is.
+    gs->collaborators().save_notifications = [](const QString&) { return true; };
+    ASSERT_TRUE(gs->reset_protagonist_narrative());
+    EXPECT_EQ(nm->get_total_count(), 0);
+    EXPECT_EQ(rec::array(read_file(notif_file("deda")), "notifications").size(), 1u) << "the old file is still there";
+    restart();
+    EXPECT_EQ(gs->reset_serial("deda"), 1);
+    EXPECT_EQ(nm->get_total_count(), 0) << "the old file belongs to the story before the reset";
+
+    // Files written after the reset carry its count and read back.
+    nm->add_notification("messaging", "chats/b", "vivav", "Vivav", "Otra vez");
+    ASSERT_TRUE(gs->autosave());
+    EXPECT_EQ(rec::integer(read_file(notif_file("deda")), "reset_serial"), 1);
+    restart();
+    EXPECT_EQ(nm->get_total_count(), 1);
+}
+
+// The player picks English while a chat that started in Spanish is running (the story begins
+// before the start-up screens ask for the language): the lock screen's card shows the
+// message already announced in English, and the chat's next messages come in English too.
+TEST_F(NotificationManagerTest, ChatMessagesFollowTheLanguageThePlayerPicks) {
+    roots.write_packaged("data/free/povs/deda/chats/noche.json", R"({"meta": {"character": "vivav"}, "nodes": {
+        "hola": {"type": "message", "sender": "vivav", "text": "¿Estás despierta?", "delay": 1, "next": "tarde"},
+        "tarde": {"type": "message", "sender": "vivav", "text": "Perdona la hora.", "delay": 2, "next": "grupo"},
+        "grupo": {"type": "group", "delay_between": 1, "messages": [
+            {"sender": "vivav", "text": "No puedo dormir."}, {"sender": "vivav", "text": "Sube a la azotea."}]}}})");
+    roots.write_packaged("data/free/povs/deda/chats/noche_en.json", R"({"nodes": {
+        "hola": {"text": "Are you awake?"},
+        "tarde": {"text": "Sorry it's so late."},
+        "grupo": {"messages": [{"text": "I can't sleep."}, {"text": "Come up to the roof."}]}}})");
+    engine->content_loader()->clear_cache();
+    auto updated = record(nm, &NotificationManager::notifications_updated);
+    const auto body = [this] { return nm->get_total_count() ? rec::text(nm->get_notifications().front(), "body") : QString(); };
+    const auto next_body = [&] {
+        const QString before = body();
+        for (int i = 0; i < 60 && body() == before; ++i) engine->clock()->advance(100);
+        return body();
+    };
+    dm->start_dialogue("chats/noche");
+    EXPECT_EQ(next_body(), "¿Estás despierta?");
+
+    i18n->set_language("en");
+    EXPECT_EQ(body(), "Are you awake?");
+    EXPECT_EQ(updated->size(), 1);
+
+    // The running chat goes on in English (the next two messages come together, the group's
+    // first one last); a group message keeps its place in the group.
+    EXPECT_EQ(next_body(), "I can't sleep.");
+    EXPECT_EQ(nm->get_total_count(), 1);
+    i18n->set_language("es");
+    EXPECT_EQ(body(), "No puedo dormir.");
+}

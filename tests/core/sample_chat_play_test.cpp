@@ -32,7 +32,7 @@ TEST_F(RunnerTest, SampleRooftopChatPlaysEveryNodeType) {
                                    "0 msg g1 player: Voy. g2", "0 checkpoint c1 Llevar la manta|Subir tal cual",
                                    "0 choice Llevar la manta|Subir tal cual|Avisar a Zozeda(off)"}));
     dm->choose(0);
-    EXPECT_EQ(take(), (QStringList{"0 event unlock_relation vivav", "0 branch true_next",
+    EXPECT_EQ(take(), (QStringList{"0 msg c1_yo1 player: Llevar la manta", "0 event unlock_relation vivav", "0 branch true_next",
                                    R"(0 status s1 {"image":"","relation":"Amigos","bars":{"trust":2,"love":1},"text":"Se acurruca contigo bajo la manta."})",
                                    "0 vn v1"}));
     dm->resume_after_vn("p1");

@@ -62,12 +62,13 @@ protected:
     QStringList ended;
 };
 
-TEST_F(SampleSavesTest, TheChatIsAStarterWithItsEnglishVariant) {
-    const QStringList starters =
-        rec::text_list(json::value(rec::array(engine->content_loader()->load_protagonists().at("protagonists")
-                                                   .as_object().at("deda").as_object(),
-                                               "starter_dialogues")));
-    EXPECT_TRUE(starters.contains(kChat));
+TEST_F(SampleSavesTest, TheCafeChatUnlocksTheChatWhichHasItsEnglishVariant) {
+    const json::object cafe = engine->content_loader()->load_dialogue("chats/vivav_cafe", "deda");
+    QStringList unlocked;
+    for (const auto& e : rec::array(rec::object(rec::object(cafe, "nodes"), "fin"), "effects")) {
+        if (rec::text(e.as_object(), "event") == "unlock_dialogue") unlocked << rec::text(e.as_object(), "target");
+    }
+    EXPECT_EQ(unlocked, QStringList{kChat});
     const auto text_of = [this](const char* node) {
         const json::object chat = engine->content_loader()->load_dialogue(kChat, "deda");
         return rec::text(rec::object(rec::object(chat, "nodes"), node), "text");
@@ -82,7 +83,7 @@ TEST_F(SampleSavesTest, RewindAndJumpThroughBothBranches) {
     play(1);  // "bring it up"
     EXPECT_EQ(checkpoint_nodes(), (QStringList{"caja_fotos", "lampara"}));
     EXPECT_EQ(gs->get_variable("mudanza_fotos"), json::value("casa"));
-    EXPECT_EQ(gs->get_choice_taken(kChat, "decision"), "casa");
+    EXPECT_EQ(gs->get_choice_taken(kChat, "decision"), "yo_casa");
     EXPECT_TRUE(gs->get_completed_node_ids(kChat).contains("despedida"));
 
     // Back to the checkpoint before the choice: the choice and its effect are undone.
@@ -104,10 +105,11 @@ TEST_F(SampleSavesTest, RewindAndJumpThroughBothBranches) {
     // A jump to a node on the played path keeps the path's choice; one off it is refused.
     ASSERT_TRUE(gs->jump_to_dialogue_node(kChat, "despedida"));
     EXPECT_EQ(gs->get_completed_node_ids(kChat),
-              (QStringList{"cajas", "caja_fotos", "decision", "trastero", "lampara", "despedida"}));
-    EXPECT_EQ(gs->get_choice_taken(kChat, "decision"), "trastero");
+              (QStringList{"cajas", "caja_fotos", "decision", "yo_trastero", "trastero", "lampara", "despedida"}));
+    EXPECT_EQ(gs->get_choice_taken(kChat, "decision"), "yo_trastero");
     EXPECT_EQ(rec::text(gs->get_dialogue_session(kChat), "node"), "despedida");
-    EXPECT_EQ(gs->current_game_time, "18:20");
+    // The clock reads the time the target shows, not the one saved before the checkpoint's node.
+    EXPECT_EQ(gs->current_game_time, "19:00");
     const std::string before = rec::write_compact(gs->records());
     EXPECT_FALSE(gs->jump_to_dialogue_node(kChat, "casa"));
     EXPECT_EQ(rec::write_compact(gs->records()), before);

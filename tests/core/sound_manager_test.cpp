@@ -17,6 +17,8 @@ public:
     QString current_app_id() const override { return app; }
     bool is_messaging_in_chat_view() const override { return in_chat_view; }
     bool is_messaging_viewing_chat(const QString& id) const override { return in_chat_view && id == chat; }
+    void hide_bars_for(QObject*) override {}
+    void release_bars_for(QObject*) override {}
 
     QString app;
     bool in_chat_view = false;

@@ -8,6 +8,7 @@
 #include "core/dialogue_manager.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
+#include "engine/chat_focus.h"
 #include "engine/messaging_focus.h"
 #include "engine/notification_manager.h"
 #include "engine/sound_manager.h"
@@ -27,12 +28,13 @@
 #include <type_traits>
 
 // The messaging app as the focus test sees it: on its list, or showing one chat.
-class FakeMessagingApp : public QObject {
+class FakeMessagingApp : public QObject, public ChatFocus {
     Q_OBJECT
+    Q_INTERFACES(ChatFocus)
 public:
     FakeMessagingApp() { GroupRegistry::add(QString::fromLatin1(MessagingFocus::GROUP), this); }
-    Q_INVOKABLE bool is_in_chat_view() const { return !chat.isEmpty(); }
-    Q_INVOKABLE bool is_viewing_chat(const QString& dialogue_id) const { return !chat.isEmpty() && chat == dialogue_id; }
+    bool is_in_chat_view() const override { return !chat.isEmpty(); }
+    bool is_viewing_chat(const QString& dialogue_id) const override { return !chat.isEmpty() && chat == dialogue_id; }
     QString chat;
 };
 

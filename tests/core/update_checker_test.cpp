@@ -1,6 +1,5 @@
 #include "core/game_state.h"
 #include "engine/update_checker.h"
-#include "platform/group_registry.h"
 #include "support/test_roots.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +96,6 @@ protected:
 };
 
 TEST_F(UpdateCheckerTest, NoAddressMeansNoSubscriptionAndNoRequest) {
-    QObject screen;
-    GroupRegistry::add(UpdateChecker::MAIN_SCREEN_GROUP, &screen);
     UpdateChecker* c = checker(QStringLiteral("   "));
     EXPECT_FALSE(c->is_subscribed());
     c->check_now();
@@ -106,27 +103,13 @@ TEST_F(UpdateCheckerTest, NoAddressMeansNoSubscriptionAndNoRequest) {
     EXPECT_TRUE(server.requests.isEmpty());
 }
 
-// A main screen that announces the end of its start-up.
-class FakeMainScreen : public QObject {
-    Q_OBJECT
-public:
-signals:
-    void boot_completed();
-};
-
-TEST_F(UpdateCheckerTest, SubscribesToTheMainScreenOnceItExistsAndChecksOnBoot) {
+TEST_F(UpdateCheckerTest, SubscribesToTheBootSignalAndChecksOnBoot) {
     server.body = R"({"latest_public": "1.3"})";
     UpdateChecker* c = checker(server.url());
-    EXPECT_FALSE(c->is_subscribed());
-    Engine::clock()->advance(50);
-    EXPECT_FALSE(c->is_subscribed());  // still looking
-
-    FakeMainScreen screen;
-    GroupRegistry::add(UpdateChecker::MAIN_SCREEN_GROUP, &screen);
-    Engine::clock()->advance(20);
     ASSERT_TRUE(c->is_subscribed());
-    EXPECT_TRUE(server.requests.isEmpty());
-    emit screen.boot_completed();
+    Engine::clock()->advance(50);
+    EXPECT_TRUE(server.requests.isEmpty());  // nothing before the boot
+    emit Engine::instance()->boot_completed();
     wait_done(c);
     ASSERT_EQ(server.requests.size(), 1);
     const QByteArray request = server.requests.first();
@@ -301,4 +284,3 @@ TEST_F(UpdateCheckerTest, NoProtagonistStoresNoTime) {
 
 }  // namespace
 
-#include "update_checker_test.moc"

@@ -67,22 +67,22 @@ protected:
 };
 
 TEST_F(DebugOverlayTest, F12BackquoteAndCloseToggleIt) {
-    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(overlay->is_open());
     QTest::keyClick(&window, Qt::Key_F12);
-    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(overlay->is_open());
     QTest::keyClick(&window, Qt::Key_F12);
-    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(overlay->is_open());
     QTest::keyClick(&window, Qt::Key_QuoteLeft);
-    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(overlay->is_open());
     // A backquote typed into one of its own fields toggles it too, and is not typed.
     overlay->tabs()->setCurrentIndex(1);
     overlay->inject_key()->setFocus();
     QTest::keyClick(overlay->inject_key(), Qt::Key_QuoteLeft);
-    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(overlay->is_open());
     EXPECT_TRUE(overlay->inject_key()->text().isEmpty());
     overlay->toggle();
     QTest::mouseClick(overlay->findChild<QPushButton*>("CloseBtn"), Qt::LeftButton);
-    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(overlay->is_open());
 }
 
 TEST_F(DebugOverlayTest, InjectTypesTheValueAsWritten) {

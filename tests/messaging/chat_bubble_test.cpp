@@ -115,9 +115,25 @@ TEST_F(BubbleTest, MediaKinds) {
 
     ChatBubble* video = make(window.get());
     video->setup("vivav", "", QStringLiteral("res://assets/media/clip.ogv"));
-    EXPECT_FALSE(video->picture()->isVisibleTo(video));
-    ASSERT_NE(video->findChild<QWidget*>(QStringLiteral("MediaPlaceholder")), nullptr) << "a video shows the placeholder";
+    EXPECT_TRUE(video->picture()->isVisibleTo(video)) << "a video that exists shows its tile";
+    EXPECT_TRUE(video->picture()->property(ChatBubble::VIDEO_PROPERTY).toBool());
+    EXPECT_FALSE(video->picture()->pixmap().isNull());
+    EXPECT_EQ(video->findChild<QWidget*>(QStringLiteral("MediaPlaceholder")), nullptr) << "an existing video is not missing";
     EXPECT_EQ(video->findChild<QWidget*>(QStringLiteral("InlineAudioPlayer")), nullptr);
+    video->show();
+    press(video->picture(), QPoint(5, 5));
+    release(video->picture(), QPoint(5, 5));
+    flush();
+    auto* viewer = qobject_cast<MediaInspector*>(MediaInspector::active());
+    ASSERT_NE(viewer, nullptr) << "a tap on the tile opens the viewer";
+    EXPECT_EQ(viewer->media_ref(), QStringLiteral("res://assets/media/clip.ogv"));
+    MediaInspector::_dismiss_active();
+    flush();
+
+    ChatBubble* gone_video = make(window.get());
+    gone_video->setup("vivav", "", QStringLiteral("res://assets/media/gone.ogv"));
+    EXPECT_FALSE(gone_video->picture()->isVisibleTo(gone_video));
+    EXPECT_NE(gone_video->findChild<QWidget*>(QStringLiteral("MediaPlaceholder")), nullptr) << "a missing video is missing";
 
     ChatBubble* lost = make(window.get());
     lost->setup("vivav", "x", QStringLiteral("res://assets/media/gone.png"));

@@ -5,6 +5,7 @@
 // scenes end when the test says so, and helpers that describe the rows as text.
 
 #include "apps/messaging/chat_bubble.h"
+#include "apps/messaging/chat_row_list.h"
 #include "apps/messaging/chat_view.h"
 #include "core/dialogue_manager.h"
 #include "core/game_state.h"

@@ -104,7 +104,8 @@ TEST_F(RepliesTest, TallReplyBoxMovesTheAreaUp) {
     open();
     frames(2);
     const int bottom_edge = view->height();
-    const int box = view->reply_box()->minimumSizeHint().height();
+    // The height the box needs at the area's width (its replies wrap).
+    const int box = view->reply_box()->heightForWidth(view->choices_area()->width() - 32);
     ASSERT_GT(box, 72);
     EXPECT_EQ(view->choices_area()->geometry().top(), bottom_edge - 102 - box);
     EXPECT_EQ(view->scroll_area()->geometry().bottom() + 1, bottom_edge - 102 - box - 4);

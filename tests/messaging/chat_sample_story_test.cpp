@@ -4,7 +4,9 @@
 #include "chat_fixture.h"
 
 #include "content/dialogue_content.h"
+#include "core/content_loader.h"
 #include "core/i18n.h"
+#include "platform/color_util.h"
 
 #include <QFileInfo>
 
@@ -72,4 +74,44 @@ TEST_F(ChatSampleStoryTest, NightChatSceneAndInPersonChat) {
     EXPECT_TRUE(bubble(0)->property("is_in_person").toBool());
     frames(10);
     screenshot(QStringLiteral("chat_in_person"));
+}
+
+// The sample story as a player reads it: the words of every reply picked show as the player's
+// bubble, and the player and each contact have bubble colours told apart at a glance.
+TEST_F(ChatSampleStoryTest, RepliesShowAsPlayerBubblesAndColoursDiffer) {
+    ContentLoader* loader = Engine::content_loader();
+    for (const char* pov : {"deda", "alba"}) {
+        for (const QString& stem : loader->list_dialogue_ids(QString::fromLatin1(pov), QStringLiteral("chats"))) {
+            const json::object data = loader->load_dialogue(QStringLiteral("chats/") + stem, QString::fromLatin1(pov));
+            const json::object& nodes = rec::object(data, "nodes");
+            for (const auto& kv : nodes) {
+                if (!kv.value().is_object()) continue;
+                const json::object& node = kv.value().get_object();
+                if (rec::text(node, "type") != QLatin1String("choice")) continue;
+                for (const json::value& o : rec::array(node, "options")) {
+                    const QString next = rec::text(o.as_object(), "next");
+                    const json::value* target = rec::find(nodes, rec::str(next));
+                    ASSERT_TRUE(target && target->is_object()) << stem.toStdString() << " " << next.toStdString();
+                    EXPECT_EQ(rec::text(target->get_object(), "sender"), QStringLiteral("player"))
+                        << stem.toStdString() << ": the reply \"" << rec::text(o.as_object(), "text").toStdString()
+                        << "\" goes on without the player's message";
+                }
+            }
+        }
+    }
+    QList<QPair<QString, QColor>> colours = {{QStringLiteral("player"), ChatBubble::player_blue()}};
+    for (const char* id : {"vivav", "zozeda"}) {
+        QColor c;
+        ASSERT_TRUE(ColorUtil::try_parse(rec::text(loader->load_character(QString::fromLatin1(id)), "bubble_color"), &c)) << id;
+        colours.append({QString::fromLatin1(id), c});
+    }
+    for (int i = 0; i < colours.size(); ++i) {
+        for (int j = i + 1; j < colours.size(); ++j) {
+            const QColor a = colours[i].second;
+            const QColor b = colours[j].second;
+            const int distance = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            EXPECT_GE(distance, 120) << colours[i].first.toStdString() << " and " << colours[j].first.toStdString()
+                                     << " bubbles look alike";
+        }
+    }
 }

@@ -81,6 +81,40 @@ TEST_F(AppTest, ListOrderAndMarks) {
     EXPECT_EQ(rows[3], QStringLiteral("chats/rita_group Rita: ¡Hola! [1]")) << "a group entry never asks for initiative";
 }
 
+// A contact's next chat is reachable from the list once every chat of that contact that was
+// entered has ended; a chat that was left halfway keeps the row.
+TEST_F(AppTest, ANewChatTakesTheRowOnceTheContactsPlayedChatsHaveEnded) {
+    // Per contact: a played chat "<c>_a" and a new one "<c>_b" that the player opens.
+    chat("vivav_a", simple_chat("vivav", "vivav", "Hola vecina"));
+    chat("vivav_b", simple_chat("vivav", "player", "Segundo chat"));
+    chat("zozeda_a", simple_chat("zozeda", "zozeda", "Buenas"));
+    chat("zozeda_b", simple_chat("zozeda", "player", "Otra vez"));
+    chat("nico_a", simple_chat("nico", "nico", "Hola"));
+    chat("nico_b", simple_chat("nico", "player", "¿Sigues ahí?"));
+    for (const char* id : {"chats/vivav_a", "chats/vivav_b", "chats/zozeda_a", "chats/zozeda_b", "chats/nico_a", "chats/nico_b"}) {
+        unlock(id);
+    }
+    // Vivav: the first chat ended (its session says so).
+    gs->mark_node_completed("chats/vivav_a", "a");
+    gs->set_dialogue_session("chats/vivav_a", "c", true);
+    // Zozeda: no session, the played path reaches the last node.
+    for (const char* n : {"a", "b", "c"}) gs->mark_node_completed("chats/zozeda_a", n);
+    // Nico: left halfway.
+    gs->mark_node_completed("chats/nico_a", "a");
+    gs->set_dialogue_session("chats/nico_a", "b", false);
+    make_app();
+    frames(2);
+    const QStringList rows = list_rows();
+    ASSERT_EQ(rows.size(), 3) << rows.join(" | ").toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("chats/nico_a Nico: Hola")) << "a chat left halfway keeps the row";
+    EXPECT_EQ(rows[1], QStringLiteral("chats/vivav_b Vivav: messaging.initiative_prompt [1] [initiative]"))
+        << "the contact's played chat ended: the new chat shows with its marks, banner tapped or not";
+    EXPECT_EQ(rows[2], QStringLiteral("chats/zozeda_b Zozeda: messaging.initiative_prompt [1] [initiative]"))
+        << "ended by its played path";
+    app->conversation_list()->items()[1]->click();
+    EXPECT_EQ(view->current_dialogue_id(), QStringLiteral("chats/vivav_b")) << "the row opens the new chat";
+}
+
 TEST_F(AppTest, UnplayedChatsKeepTheListingOrderAndVariantsAreNoChats) {
     roots.write_packaged("data/free/config/protagonists.json",
                          R"({"protagonists": {"deda": {"display_name": "Deda", "sandbox_chats": true}}, "default_protagonist": "deda"})");

@@ -3,9 +3,11 @@
 // the visual-novel stage and a rewind; close, start again and find the progress kept.
 
 #include "apps/messaging/chat_bubble.h"
+#include "apps/messaging/chat_row_list.h"
 #include "apps/messaging/chat_view.h"
 #include "apps/messaging/conversation_item.h"
 #include "apps/messaging/conversation_list.h"
+#include "apps/register_apps.h"
 #include "apps/messaging/messaging_app.h"
 #include "core/dialogue_manager.h"
 #include "core/game_state.h"
@@ -57,6 +59,7 @@ public:
         window->setObjectName(QStringLiteral("Root"));
         window->resize(1000, 800);
         shell = new PhoneShell(window.get());
+        register_apps(shell->app_screens());
         shell->set_debug_build(false);
         window->show();
     }
@@ -103,18 +106,33 @@ public:
     MessagingApp* app() const { return qobject_cast<MessagingApp*>(shell->current_app()); }
     ChatView* chat() const { return app() ? app()->chat_view() : nullptr; }
 
+    // Every row of the chat, built or not.
     QStringList rows() const {
         QStringList out;
-        for (QWidget* row : chat()->rows()) {
-            if (auto* b = qobject_cast<ChatBubble*>(row)) {
-                out << QStringLiteral("msg ") + b->node_id() + (b->group_index() >= 0 ? "#" + QString::number(b->group_index()) : "");
-            } else if (!row->property("row_kind").toString().isEmpty()) {
-                out << row->property("row_kind").toString() + QStringLiteral(" ") + row->property("node_id").toString();
-            } else {
-                out << row->objectName();
+        for (int i = 0; i < chat()->row_count(); ++i) {
+            const ChatRow& row = chat()->row_at(i);
+            switch (row.kind) {
+            case ChatRow::Kind::BUBBLE:
+                out << QStringLiteral("msg ") + row.node_id + (row.group_index >= 0 ? "#" + QString::number(row.group_index) : "");
+                break;
+            case ChatRow::Kind::NARRATION: out << QStringLiteral("narration ") + row.node_id; break;
+            case ChatRow::Kind::MISSED_CALL: out << QStringLiteral("missed_call ") + row.node_id; break;
+            case ChatRow::Kind::VN_RESULT: out << QStringLiteral("vn ") + row.node_id; break;
+            case ChatRow::Kind::END: out << QStringLiteral("EndMessage"); break;
+            case ChatRow::Kind::HINT: out << QStringLiteral("RewindTapHint"); break;
+            case ChatRow::Kind::TYPING: out << QStringLiteral("TypingIndicator"); break;
             }
         }
         return out;
+    }
+    // The bubble of a node, scrolled into view (its widget exists only near the viewport).
+    ChatBubble* bubble_of(const QString& node_id) const {
+        for (int i = chat()->row_count() - 1; i >= 0; --i) {
+            if (chat()->row_at(i).node_id != node_id) continue;
+            chat()->scroll_area()->scroll_to_row(i);
+            return qobject_cast<ChatBubble*>(chat()->row_at(i).widget);
+        }
+        return nullptr;
     }
     QList<QPushButton*> replies() const {
         QList<QPushButton*> out;
@@ -231,6 +249,33 @@ TEST(MessagingPlayThrough, SampleStoryFromThePhone) {
         EXPECT_TRUE(game.rows().contains(QStringLiteral("missed_call llamada")));
         game.replies()[0]->click();
         ASSERT_TRUE(game.until([&] { return !dm->has_active(); }));
+        EXPECT_TRUE(rec::truthy(gs->get_variable(QStringLiteral("dialogue_unlocked:chats/vivav_mudanza"))));
+
+        // The evening: the last boxes, then the rooftop's picture, clip and voice note; each
+        // chat's banner opens it.
+        for (const char* next : {"chats/vivav_mudanza", "chats/vivav_azotea"}) {
+            SCOPED_TRACE(next);
+            if (QLatin1String(next) == QLatin1String("chats/vivav_azotea")) {
+                // The boxes chat published Vivav's post: its banner comes first and goes by itself.
+                ASSERT_TRUE(game.until([&] { return game.shell->active_banner() != nullptr; }, 2000));
+                const json::object post = game.shell->active_banner()->notification_data();
+                EXPECT_EQ(rec::text(post, "app_id"), QStringLiteral("zizodu"));
+                EXPECT_EQ(rec::text(post, "dialogue_id"), QStringLiteral("vivav_mudanza_caja"));
+                EXPECT_EQ(game.shell->active_banner()->title_label()->text(), QStringLiteral("Vivav ha publicado"));
+            }
+            // Other apps' banners (the photo network's new post) may come first.
+            ASSERT_TRUE(game.until([&] {
+                return game.shell->active_banner() &&
+                       rec::text(game.shell->active_banner()->notification_data(), "dialogue_id") == QLatin1String(next);
+            }, 12000));
+            game.shell->active_banner()->click();
+            game.advance(300);
+            ASSERT_EQ(game.chat()->current_dialogue_id(), QLatin1String(next));
+            ASSERT_TRUE(game.until_replies());
+            game.replies()[0]->click();
+            ASSERT_TRUE(game.until([&] { return !dm->has_active(); }));
+        }
+        EXPECT_TRUE(game.rows().contains(QStringLiteral("msg gracias")));
         EXPECT_TRUE(rec::truthy(gs->get_variable(QStringLiteral("dialogue_unlocked:chats/vivav_noche"))));
 
         // The night chat: every row kind, a disabled reply with its hint, a scene.
@@ -256,10 +301,7 @@ TEST(MessagingPlayThrough, SampleStoryFromThePhone) {
         EXPECT_TRUE(rec::truthy(gs->get_variable(QStringLiteral("noche_en_azotea"))));
 
         // A rewind: hold the reply "Voy, dame un minuto.", confirm, and this time leave alone.
-        ChatBubble* sube = nullptr;
-        for (QWidget* row : game.chat()->rows()) {
-            if (auto* b = qobject_cast<ChatBubble*>(row); b && b->node_id() == QLatin1String("sube")) sube = b;
-        }
+        ChatBubble* sube = game.bubble_of(QStringLiteral("sube"));
         ASSERT_NE(sube, nullptr);
         game.long_press(sube->message_label());
         auto* modal = game.chat()->findChild<ConfirmationModal*>();

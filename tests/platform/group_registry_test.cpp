@@ -1,4 +1,5 @@
 #include "platform/group_registry.h"
+#include "support/test_roots.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,14 @@
 
 namespace {
 
-TEST(GroupRegistry, MembersKeepJoiningOrderAndJoinOnce) {
+// The groups belong to the current engine.
+class GroupRegistryTest : public ::testing::Test {
+protected:
+    TestRoots roots;
+    std::unique_ptr<Engine> engine = roots.make_engine();
+};
+
+TEST_F(GroupRegistryTest, MembersKeepJoiningOrderAndJoinOnce) {
     QObject a, b;
     GroupRegistry::add("g_order", &a);
     GroupRegistry::add("g_order", &b);
@@ -21,7 +29,7 @@ TEST(GroupRegistry, MembersKeepJoiningOrderAndJoinOnce) {
     GroupRegistry::remove("g_order", &b);
 }
 
-TEST(GroupRegistry, DestroyedMembersLeave) {
+TEST_F(GroupRegistryTest, DestroyedMembersLeave) {
     QObject stays;
     auto dies = std::make_unique<QObject>();
     GroupRegistry::add("g_destroy", dies.get());
@@ -33,12 +41,29 @@ TEST(GroupRegistry, DestroyedMembersLeave) {
     EXPECT_EQ(GroupRegistry::first("g_destroy"), nullptr);
 }
 
-TEST(GroupRegistry, NullAndUnknownAreHarmless) {
+TEST_F(GroupRegistryTest, NullAndUnknownAreHarmless) {
     GroupRegistry::add("g_null", nullptr);
     EXPECT_TRUE(GroupRegistry::members("g_null").isEmpty());
     GroupRegistry::remove("never_made", nullptr);
     EXPECT_EQ(GroupRegistry::first("never_made"), nullptr);
     EXPECT_FALSE(GroupRegistry::is_member("never_made", nullptr));
+}
+
+TEST_F(GroupRegistryTest, GroupsGoWithTheirEngine) {
+    QObject member;
+    GroupRegistry::add("g_engine", &member);
+    {
+        // A newer engine starts with empty groups; the older one's come back when it goes.
+        auto newer = roots.make_engine();
+        EXPECT_TRUE(GroupRegistry::members("g_engine").isEmpty());
+        GroupRegistry::add("g_engine", &member);
+        EXPECT_TRUE(GroupRegistry::is_member("g_engine", &member));
+    }
+    EXPECT_EQ(GroupRegistry::members("g_engine"), QList<QObject*>{&member});
+    engine.reset();
+    // Without an engine nothing joins.
+    GroupRegistry::add("g_engine", &member);
+    EXPECT_TRUE(GroupRegistry::members("g_engine").isEmpty());
 }
 
 }  // namespace

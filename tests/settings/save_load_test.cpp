@@ -42,6 +42,10 @@ protected:
         }
         return false;
     }
+    bool notice_shown() const {
+        auto* notice = h.shell()->findChild<QWidget*>(QStringLiteral("SaveFailedNotice"));
+        return notice && notice->isVisible();
+    }
     QString item_text(int shown, const QString& part) const {
         QWidget* item = find(QStringLiteral("Slot_%1").arg(shown));
         auto* l = item ? item->findChild<QLabel*>(part) : nullptr;
@@ -187,18 +191,17 @@ TEST_F(SaveSlots, AFailedSaveKeepsTheSlotAndSaysWhy) {
     std::signal(SIGXFSZ, previous);
 
     EXPECT_EQ(bytes(2), old);
-    ASSERT_TRUE(has("SaveError"));
-    EXPECT_TRUE(text("SaveError").startsWith(QStringLiteral("settings.save_failed"))) << qPrintable(text("SaveError"));
     EXPECT_TRUE(has("SlotLoad_2")) << "the slot shows as before";
+    EXPECT_TRUE(notice_shown()) << "the shell tells the player";
 
-    // A save into a folder that cannot be made fails the same way.
+    // A save that works ends the failure; a folder that cannot be made fails the same way.
+    click("SlotSave_1");
+    EXPECT_FALSE(notice_shown());
     QDir(saves()).removeRecursively();
     h.roots().write_user("saves", "a file in the way");
     click("SlotSave_1");
-    EXPECT_TRUE(has("SaveError"));
+    EXPECT_TRUE(notice_shown());
     QFile::remove(saves());
-    click("SlotSave_1");
-    EXPECT_FALSE(has("SaveError")) << "a save that works clears the line";
 }
 
 }  // namespace

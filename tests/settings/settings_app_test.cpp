@@ -1,10 +1,16 @@
 #include "settings_fixture.h"
 
+#include "core/game_state.h"
 #include "core/i18n.h"
 #include "platform/project_settings.h"
 #include "ui/external_links.h"
+#include "ui/feedback_modal.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -66,7 +72,27 @@ TEST_F(SettingsApp_, OpensOnTheMainViewWithTheTenViewsBuilt) {
     EXPECT_EQ(text("GameBtn"), QStringLiteral("Juego")) << "fallback";
     EXPECT_EQ(text("DataBtn"), QStringLiteral("Datos"));
     EXPECT_EQ(text("TwitterBtn"), QStringLiteral("Twitter"));
-    EXPECT_TRUE(app()->findChild<QWidget*>("BugReportBtn")->isHidden()) << "no bug-report form yet";
+    EXPECT_FALSE(app()->findChild<QWidget*>("BugReportBtn")->isHidden());
+    EXPECT_EQ(text("BugReportBtn"), QStringLiteral("🐛 Reportar bug"));
+}
+
+TEST_F(SettingsApp_, TheBugReportButtonOpensTheFormOverTheMainView) {
+    click(QStringLiteral("BugReportBtn"));
+    h.advance(16);
+    QPointer<FeedbackModal> form = app()->findChild<FeedbackModal*>(QStringLiteral("FeedbackModal"));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->parent(), app());
+    EXPECT_TRUE(form->isVisible());
+    expect_only(View::MAIN, "the main view stays");
+    // No address ships with the sample: the form says so and sends nothing.
+    form->text_edit()->setPlainText(QStringLiteral("algo falla"));
+    h.advance(3000);
+    form->send_button()->click();
+    EXPECT_FALSE(form->status_label()->text().isEmpty());
+    EXPECT_NE(form->status_label()->text(), QStringLiteral("¡Gracias! Reporte enviado."));
+    form->cancel_button()->click();
+    h.flush();
+    EXPECT_FALSE(form);
 }
 
 TEST_F(SettingsApp_, EveryViewIsReachedAndBothBacksLeadToTheSameParent) {
@@ -163,6 +189,69 @@ TEST_F(SettingsApp_, RefreshPlatformUiFollowsTheSimulatedPlatform) {
     Engine::device_mode()->set_override(RuntimeDeviceMode::ANDROID);
     app()->refresh_platform_ui();
     EXPECT_TRUE(text("HomeGridBtn").endsWith("settings.home_grid_on")) << "no stored layout: the default follows";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsApp_, BackWaitsWhileAConfirmationIsOpen) {
+    click("DataBtn");
+    click("ResetKeepBtn");
+    ASSERT_NE(modal(), nullptr);
+    h.shell()->request_back();
+    settle();
+    expect_only(View::DATA, "the question stays");
+    EXPECT_NE(modal(), nullptr);
+    answer_modal(false);
+    h.shell()->request_back();
+    settle();
+    expect_only(View::MAIN, "answered");
+}
+
+// Each protagonist shows its own story-variable settings; device preferences are shared.
+TEST_F(SettingsApp_, AProtagonistSwitchShowsThatProtagonistsSettings) {
+    GameState* gs = Engine::game_state();
+    struct Setting {
+        QStringList presses;  // from the main view
+        QString control;
+        bool checked_after_press;
+    };
+    const QList<Setting> settings = {
+        {{"PersonalizationBtn", "EffectsBtn"}, "FadeButton", false},
+        {{"PersonalizationBtn", "MessagingBtn"}, "BubbleColorsBtn", false},
+        {{"GameBtn"}, "InteractivePostsBtn", false},
+        {{"CheatsBtn"}, "GalleryCheatBtn", true},
+        {{"PersonalizationBtn"}, "TypewriterBtn", true},
+    };
+    auto visit = [&](const Setting& s) {
+        for (const QString& p : s.presses) click(p);
+    };
+    auto home = [&] {
+        while (app()->current_view() != View::MAIN) click("BackBtn");
+    };
+    for (const Setting& s : settings) {
+        visit(s);
+        click(s.control);
+        EXPECT_EQ(button(s.control)->isChecked(), s.checked_after_press) << qPrintable(s.control);
+        home();
+    }
+    click("PersonalizationBtn");
+    click("LargeTextBtn");
+    home();
+    const QString position = h.prefs()->get_back_button_position();
+
+    gs->switch_protagonist("alba");
+    settle();
+    for (const Setting& s : settings) {
+        visit(s);
+        EXPECT_EQ(button(s.control)->isChecked(), !s.checked_after_press) << "alba's own " << qPrintable(s.control);
+        home();
+    }
+    click("PersonalizationBtn");
+    EXPECT_TRUE(button("LargeTextBtn")->isChecked()) << "a device preference";
+    EXPECT_EQ(h.prefs()->get_back_button_position(), position);
+    click("LargeTextBtn");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "apps/settings/settings_app.h"
-#include "screenshot_support.h"
+#include "support/screenshot_support.h"
 #include "shell_harness.h"
 
 #include <gtest/gtest.h>

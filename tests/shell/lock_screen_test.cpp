@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+
+#include <cmath>
+
 #include <QHostAddress>
 #include <QTcpServer>
 
@@ -327,7 +331,7 @@ TEST(UpdateCardEarly, TheCheckerAsksOnceTheShellHasBooted) {
     UpdateChecker* checker = Engine::update_checker();
     EXPECT_EQ(checker->url(), url);
     h.advance(16);
-    EXPECT_TRUE(checker->is_subscribed());  // the shell exists (in the group phone_shell)
+    EXPECT_TRUE(checker->is_subscribed());  // to the boot the shell relays
     EXPECT_FALSE(checker->is_checking());
     h.boot();
     EXPECT_TRUE(checker->is_checking());
@@ -344,14 +348,63 @@ TEST_F(LockTest, HintPulsesOnlyWithFadeAnimations) {
         low = std::min(low, o);
         high = std::max(high, o);
     }
-    EXPECT_NEAR(low, 0.25, 0.02);
-    EXPECT_NEAR(high, 0.7, 0.02);
+    EXPECT_NEAR(low, LockScreen::HINT_PULSE_LOW, 0.02);
+    EXPECT_NEAR(high, LockScreen::HINT_PULSE_HIGH, 0.02);
 
     ShellHarness still(QSize(420, 860), false, write_content);
     still.set_motion("fade", false);
     still.boot();
     EXPECT_EQ(lock_of(still)->hint_animation(), nullptr);
-    EXPECT_DOUBLE_EQ(TransformEffect::find(lock_of(still)->hint_label())->opacity(), 0.45);
+    EXPECT_DOUBLE_EQ(TransformEffect::find(lock_of(still)->hint_label())->opacity(), LockScreen::HINT_STILL);
+}
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double luminance(const QColor& c) {
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+// The hint as drawn, at the faintest point of its pulse, over the darkest and the brightest
+// wallpaper: its text (the brightest pixels) against its background (the commonest pixel)
+// reaches 4.5:1. With the old muted colour at 25 % it reached about 1.2:1.
+TEST(LockHint, ReadableOverAnyWallpaperAtTheFaintestPointOfItsPulse) {
+    for (const QColor& wallpaper : {QColor(Qt::white), QColor(Qt::black), QColor(0x6c, 0x63, 0xff)}) {
+        SCOPED_TRACE(wallpaper.name().toStdString());
+        ShellHarness h(QSize(420, 860), false, [&wallpaper](const TestRoots& roots) {
+            write_content(roots);
+            roots.write_packaged("data/free/config/asset_manifest.json", R"({"assets": {
+                "avatar_vivav": {"file": "characters/vivav/avatar.png", "media_type": "image"},
+                "wall": {"file": "wallpapers/wall.png", "media_type": "image", "tags": ["wallpaper"]}}})");
+            write_picture(roots, "assets/free/wallpapers/wall.png", wallpaper, QSize(90, 195));
+        });
+        h.set_motion("fade", false);
+        h.boot();
+        Engine::game_state()->set_variable("settings:wallpaper_asset", json::value("wall"));
+        h.advance(16);
+        LockScreen* lock = lock_of(h);
+        ASSERT_TRUE(lock->wallpaper()->isVisibleTo(lock));
+        TransformEffect::of(lock->hint_label())->set_opacity(LockScreen::HINT_PULSE_LOW);
+        lock->hint_label()->setText("Swipe up to unlock");
+        h.advance(16);
+        const QImage shot = lock->grab().toImage();
+        const QRect area(lock->hint_label()->mapTo(lock, QPoint(0, 0)), lock->hint_label()->size());
+        ASSERT_FALSE(area.isEmpty());
+        QMap<QRgb, int> counts;
+        double brightest = 0.0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                ++counts[c.rgb()];
+                brightest = std::max(brightest, luminance(c));
+            }
+        }
+        QRgb common = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(common)) common = it.key();
+        }
+        const double background = luminance(QColor(common));
+        EXPECT_GE((brightest + 0.05) / (background + 0.05), 4.5) << QColor(common).name().toStdString();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "lockhome_support.h"
-#include "screenshot_support.h"
+#include "support/screenshot_support.h"
 
 #include "engine/update_checker.h"
 #include "ui/push_banner.h"
@@ -40,30 +40,30 @@ TEST(LockHomeScreenshots, LockScreenWithCardsAndHomeWithBadges) {
     notify("email", "mail_welcome", "admin", "Administración del edificio", "Bienvenida al edificio\nLe enviamos las normas", "08:31");
     notify("zizodu", "post_1", "vivav", "Vivav ha publicado", "Atardecer desde la azotea", "08:40");
     h.advance(300);
-    shoot(h.window(), "lock_screen_cards");
+    shoot(h.window(), "lock_screen_cards", "NotifCard");
 
     LockScreen* lock = lock_of(h);
     lock->findChild<QPushButton*>("ToggleOverlay")->click();
     h.advance(300);
-    shoot(h.window(), "lock_screen_update_expanded");
+    shoot(h.window(), "lock_screen_update_expanded", "LockScreen");
 
     h.set_motion("slide", false);
     h.shell()->unlock();
     h.set_motion("slide", true);
     h.advance(1200);
     h.flush();
-    shoot(h.window(), "home_screen_badges");
+    shoot(h.window(), "home_screen_badges", "Home");
 
     notify("forums", "thread_1", "board_barrio", "Barrio", "¿Alguien ha visto el gato del tercero?", "08:45");
     h.advance(300);
     ASSERT_NE(h.shell()->active_banner(), nullptr);
-    shoot(h.window(), "home_screen_banner");
+    shoot(h.window(), "home_screen_banner", "PushBanner");
 
     h.prefs()->set_home_compact(true);
     home_of(h)->refresh_platform_layout();
     h.advance(5000);
     h.flush();
-    shoot(h.window(), "home_screen_compact");
+    shoot(h.window(), "home_screen_compact", "Home");
 }
 
 }  // namespace

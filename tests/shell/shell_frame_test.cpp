@@ -1,8 +1,11 @@
 #include "shell_harness.h"
 
+#include "shell/window_fit.h"
+
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -114,3 +117,33 @@ TEST(ShellFrame, EmptyLayersLetPointerInputThroughToTheApp) {
 }
 
 }  // namespace
+
+// The first window on screens of several sizes: the desktop size where it fits with its
+// frame, else the screen's width and its height less the frame's room (an 800 px high
+// screen used to hide the phone's bottom 60 px).
+TEST(WindowFit, FirstWindowFitsTheScreenItOpensOn) {
+    struct Case {
+        QSize available;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {QSize(1920, 1040), QSize(1280, 860)},  // large screen: the preferred size
+        {QSize(1280, 900), QSize(1280, 860)},   // exactly room for the frame
+        {QSize(1280, 800), QSize(1280, 760)},   // the 800 px screen
+        {QSize(1024, 600), QSize(1024, 560)},
+        {QSize(800, 500), QSize(800, 480)},     // tiny: the frame's room is not taken below 480 px
+        {QSize(640, 400), QSize(640, 400)},
+        {QSize(), QSize(1280, 860)},            // no screen reported
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.available.width() << "x" << c.available.height());
+        EXPECT_EQ(WindowFit::first_size(c.available), c.expected);
+    }
+}
+
+TEST(WindowFit, AppliedWindowLiesInsideItsScreen) {
+    QWidget window;
+    WindowFit::apply(&window);
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(QRect(window.pos(), window.size()))) << area.width() << "x" << area.height();
+}

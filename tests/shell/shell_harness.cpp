@@ -1,5 +1,6 @@
 #include "shell_harness.h"
 
+#include "apps/register_apps.h"
 #include "platform/widgets/transform_effect.h"
 #include "shell/age_gate.h"
 #include "shell/initial_setup.h"
@@ -34,6 +35,7 @@ ShellHarness::ShellHarness(QSize window_size, bool android, const std::function<
     _window->setObjectName(QStringLiteral("Root"));
     _window->resize(window_size);
     _shell = new PhoneShell(_window.get());
+    register_apps(_shell->app_screens());
     _shell->set_debug_build(false);
     _window->show();
 }

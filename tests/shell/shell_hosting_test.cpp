@@ -444,7 +444,7 @@ TEST(FloatingBack, ShowsOnlyOverAppsInAndroidPhoneModeAtTheStoredPosition) {
     EXPECT_EQ(h.shell()->state(), State::HOME);
     EXPECT_FALSE(floating->isVisible());
 
-    if (!h.prefs_store_values()) GTEST_SKIP() << "device preferences do not store yet";
+    ASSERT_TRUE(h.prefs_store_values());
     const PositionCase cases[] = {
         {"bottom_left", 24, 668},  {"bottom_right", 502, 668}, {"middle_left", 24, 368},
         {"middle_right", 502, 368}, {"top_left", 24, 50},       {"top_right", 502, 50},

@@ -80,7 +80,7 @@ TEST(ShellStartup, AValidMarkerSkipsTheAgeGate) {
 TEST(ShellStartup, AStoredLanguageAndMarkerGoStraightToTheSplash) {
     ShellHarness h;
     h.prefs()->set_language(QStringLiteral("es"));
-    if (h.prefs()->get_language() != QLatin1String("es")) GTEST_SKIP() << "device preferences do not store yet";
+    ASSERT_EQ(h.prefs()->get_language(), QLatin1String("es"));
     h.write_age_marker();
     h.shell()->start();
     EXPECT_EQ(current_screen(h), QStringLiteral("SplashScreen"));
@@ -89,7 +89,7 @@ TEST(ShellStartup, AStoredLanguageAndMarkerGoStraightToTheSplash) {
 TEST(ShellStartup, AStoredLanguageWithoutMarkerStartsAtTheAgeGate) {
     ShellHarness h;
     h.prefs()->set_language(QStringLiteral("en"));
-    if (h.prefs()->get_language() != QLatin1String("en")) GTEST_SKIP() << "device preferences do not store yet";
+    ASSERT_EQ(h.prefs()->get_language(), QLatin1String("en"));
     h.shell()->start();
     EXPECT_EQ(current_screen(h), QStringLiteral("AgeGate"));
 }
@@ -263,7 +263,7 @@ TEST(StartupScreens, FirstRunSetupMovesTheHighlightAndTogglesPhoneMode) {
     for (const QString& position : UserPreferences::BACK_BUTTON_POSITIONS) {
         EXPECT_NE(setup.position_button(position), nullptr) << qPrintable(position);
     }
-    if (!h.prefs_store_values()) GTEST_SKIP() << "device preferences do not store yet";
+    ASSERT_TRUE(h.prefs_store_values());
     setup.position_button(QStringLiteral("middle_left"))->click();
     EXPECT_EQ(h.prefs()->get_back_button_position(), QStringLiteral("middle_left"));
     EXPECT_DOUBLE_EQ(setup.position_opacity(QStringLiteral("middle_left")), 1.0);

@@ -1,6 +1,7 @@
 #include "shell_harness.h"
 
 #include "core/dialogue_manager.h"
+#include "engine/chat_focus.h"
 #include "engine/messaging_focus.h"
 #include "engine/notification_manager.h"
 #include "engine/shell_services.h"
@@ -17,13 +18,14 @@
 
 namespace {
 
-// A messaging screen as the group sees it: it answers the two questions by name.
-class FakeMessaging : public QObject {
+// A messaging screen as the group sees it: it answers the two questions of ChatFocus.
+class FakeMessaging : public QObject, public ChatFocus {
     Q_OBJECT
+    Q_INTERFACES(ChatFocus)
 public:
     FakeMessaging() { GroupRegistry::add(QString::fromLatin1(MessagingFocus::GROUP), this); }
-    Q_INVOKABLE bool is_in_chat_view() const { return in_chat; }
-    Q_INVOKABLE bool is_viewing_chat(const QString& dialogue_id) const { return dialogue_id == viewing; }
+    bool is_in_chat_view() const override { return in_chat; }
+    bool is_viewing_chat(const QString& dialogue_id) const override { return dialogue_id == viewing; }
     bool in_chat = false;
     QString viewing;
 };

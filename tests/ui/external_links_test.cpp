@@ -1,4 +1,5 @@
 #include "ui/cover_picture.h"
+#include "support/test_roots.h"
 #include "ui/external_links.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 namespace {
 
 TEST(ExternalLinks, OnlyHttpAndHttpsAddressesOpen) {
+    TestRoots roots;
+    auto engine = roots.make_engine();
     QList<QUrl> opened;
     ExternalLinks::set_opener([&opened](const QUrl& url) {
         opened << url;

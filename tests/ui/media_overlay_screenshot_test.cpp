@@ -4,6 +4,7 @@
 #include "core/game_state.h"
 #include "engine/engine.h"
 #include "support/recording_audio_backend.h"
+#include "support/screenshot_support.h"
 #include "ui/audio_inspector.h"
 #include "ui/inline_audio_player.h"
 #include "ui/media_inspector.h"
@@ -56,6 +57,7 @@ protected:
         const QImage shot = window.grab().toImage();
         ASSERT_FALSE(shot.isNull());
         EXPECT_TRUE(shot.save(dir + QChar(u'/') + name));
+        screenshots::expect_not_flat(shot, name);
     }
 
     QTemporaryDir user;

@@ -2,6 +2,7 @@
 
 #include "core/i18n.h"
 #include "support/recording_audio_backend.h"
+#include "platform/color_util.h"
 #include "platform/widgets/transform_effect.h"
 #include "support/ui_env.h"
 #include "ui/cover_picture.h"
@@ -178,3 +179,22 @@ TEST_F(PushBannerTest, ExitDuringTheEntranceStartsFromWhereTheBannerIs) {
 }
 
 }  // namespace
+
+// What shows through the banner once it has come in: its panel is drawn at 96 % over what
+// lies below, so a white screen under it lightens the dark panel by a few steps only.
+TEST_F(PushBannerTest, AfterTheEntranceThePanelIsNearlyOpaqueOverTheScreenBelow) {
+    layer.setObjectName(QStringLiteral("Below"));
+    layer.setAttribute(Qt::WA_StyledBackground, true);
+    layer.setStyleSheet(QStringLiteral("#Below { background: white; }"));
+    PushBanner* b = banner(record("email", "m1", "", "Mail", "Hi"));
+    b->play_entrance();
+    env.advance(PushBanner::ENTRANCE_MS + 50);
+    const QImage shot = layer.grab().toImage();
+    // A point inside the panel away from its texts and corners: the right end of the banner.
+    const QColor seen = shot.pixelColor(b->geometry().right() - 30, b->geometry().center().y());
+    const QColor panel = ColorUtil::rgb(0.12, 0.12, 0.16);
+    const auto expected = [](double panel_channel) { return 0.96 * panel_channel * 255 + 0.04 * 255; };
+    EXPECT_NEAR(seen.red(), expected(panel.redF()), 3);
+    EXPECT_NEAR(seen.green(), expected(panel.greenF()), 3);
+    EXPECT_NEAR(seen.blue(), expected(panel.blueF()), 3);
+}

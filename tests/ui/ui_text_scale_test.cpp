@@ -76,7 +76,7 @@ TEST(UiTextScale, FactorFollowsTheLargeTextPreference) {
     }
     UiEnv env;
     Engine::user_preferences()->set_large_text(true);
-    if (!Engine::user_preferences()->get_large_text()) GTEST_SKIP() << "the device preferences keep no values yet";
+    ASSERT_TRUE(Engine::user_preferences()->get_large_text());
     EXPECT_EQ(UiTextScale::factor(), F);
     QLabel label("x");
     set_size(&label, 12);

@@ -335,12 +335,16 @@ TEST_F(VNControlsTest, BackRestoresWhatWasOnStage) {
 TEST_F(VNControlsTest, AutoDelays) {
     struct Case {
         const char* speed;
+        const char* chat_speed;  // scales reveals, never the auto delay
         int delay_ms;
     };
-    const Case cases[] = {{"slow", 2200}, {"normal", 1300}, {"fast", 700}, {"whatever", 1300}};
+    const Case cases[] = {
+        {"slow", "normal", 2200}, {"normal", "normal", 1300}, {"fast", "normal", 700}, {"whatever", "normal", 1300},
+        {"slow", "extra", 2200},  {"fast", "fast", 700}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.speed);
+        SCOPED_TRACE(std::string(c.speed) + " at chat speed " + c.chat_speed);
         Engine::game_state()->set_variable("settings:vn_auto_speed", json::string(c.speed));
+        set_chat_speed(c.chat_speed);
         scene("auto", R"({"nodes": {
             "a": {"type": "say", "text": "one", "next": "b"},
             "b": {"type": "say", "text": "a much longer second line of text", "next": "e"},
@@ -377,6 +381,7 @@ TEST_F(VNControlsTest, AutoDelays) {
         "b": {"type": "say", "text": "two", "next": "e"},
         "e": {"type": "end"}}})");
     Engine::game_state()->set_variable("settings:vn_auto_speed", json::string("fast"));
+    set_chat_speed("normal");
     finished.clear();
     play("off");
     frames(20);

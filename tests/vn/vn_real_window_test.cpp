@@ -1,5 +1,6 @@
 #include "vn_fixture.h"
 
+#include "apps/register_apps.h"
 #include "shell/phone_shell.h"
 #include "vn/vn_sprite.h"
 
@@ -29,7 +30,9 @@ protected:
         // control is added to it, before that control has finished building.
         window->hide();
         delete shell;
-        shell = new PhoneShell(window.get());
+        auto* phone = new PhoneShell(window.get());
+        register_apps(phone->app_screens());
+        shell = phone;
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         picture("assets/free/vn/bg.png", 40, 80, Qt::darkBlue);
@@ -69,6 +72,16 @@ TEST_F(VNRealWindowTest, ClicksOnTheStageAdvanceItsLinesAndItsSpriteShows) {
     ASSERT_TRUE(wait_for([&] { return !finished.isEmpty(); }));
     EXPECT_EQ(finished, (QList<QPair<QString, QString>>{{"roof", "done"}}));
     EXPECT_TRUE(playing.isNull() || playing->is_finished());
+}
+
+TEST_F(VNRealWindowTest, ATouchOnTheStageAdvancesToo) {
+    static QPointingDevice* touch = QTest::createTouchDevice();
+    ASSERT_TRUE(play("roof"));
+    ASSERT_TRUE(wait_for([&] { return stage() && stage()->current_node() == "one" && stage()->is_awaiting_advance(); }));
+    const QPoint at = stage()->mapTo(window.get(), QPoint(stage()->width() / 2, stage()->height() / 3));
+    QTest::touchEvent(window->windowHandle(), touch).press(0, at);
+    QTest::touchEvent(window->windowHandle(), touch).release(0, at);
+    ASSERT_TRUE(wait_for([&] { return stage()->current_node() == "two"; })) << qPrintable(stage()->current_node());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
@@ -57,6 +58,26 @@ QPropertyAnimation* tween(QObject* target, const char* property, const QVariant&
 }
 
 }  // namespace
+
+QPixmap ChatBubble::video_tile() {
+    constexpr int W = 320;
+    constexpr int H = 180;
+    QPixmap tile(W, H);
+    tile.fill(Qt::transparent);
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ColorUtil::rgb(0.06, 0.06, 0.08));
+    p.drawRoundedRect(QRectF(0, 0, W, H), 10, 10);
+    const QPointF centre(W / 2.0, H / 2.0);
+    const double r = 30.0;
+    p.setBrush(ColorUtil::rgb(1.0, 1.0, 1.0, 0.85));
+    p.drawEllipse(centre, r, r);
+    const QPointF triangle[3] = {centre + QPointF(-9.0, -14.0), centre + QPointF(-9.0, 14.0), centre + QPointF(15.0, 0.0)};
+    p.setBrush(ColorUtil::rgb(0.06, 0.06, 0.08));
+    p.drawPolygon(triangle, 3);
+    return tile;
+}
 
 QColor ChatBubble::player_blue() { return ColorUtil::rgb(0.15, 0.45, 0.85); }
 QColor ChatBubble::other_slate() { return ColorUtil::rgb(0.2, 0.2, 0.25); }
@@ -193,8 +214,10 @@ void ChatBubble::setup(const QString& sender, const QString& text, const QString
     const double f = UiTextScale::factor();
     const int n = int(text.toUcs4().size());
     const int min_w = int(std::lround(std::min<double>(MAX_PANEL_WIDTH, std::max<double>(MIN_PANEL_WIDTH, n * PX_PER_CHARACTER * f))));
+    _min_panel_width = min_w;
+    _max_panel_width = std::max(min_w, int(std::lround(MAX_PANEL_WIDTH * std::max(1.0, f))));
     _panel->setMinimumWidth(min_w);
-    _panel->setMaximumWidth(std::max(min_w, int(std::lround(MAX_PANEL_WIDTH * std::max(1.0, f)))));
+    _panel->setMaximumWidth(_max_panel_width);
 
     _time->setText(timestamp);
     _time->setVisible(!timestamp.isEmpty());
@@ -202,6 +225,17 @@ void ChatBubble::setup(const QString& sender, const QString& text, const QString
     show_media();
     UiTextScale::apply_to(this);
     _set_up = true;
+}
+
+void ChatBubble::fit_to_width(int row_width) {
+    const QMargins m = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    int room = row_width - m.left() - m.right() - spacing;
+    if (!_avatar->isHidden()) room -= AVATAR_SIDE + spacing;
+    room = std::max(60, room);
+    _panel->setMinimumWidth(std::min(_min_panel_width, room));
+    _panel->setMaximumWidth(std::min(_max_panel_width, room));
+    _column->setMaximumWidth(room);
 }
 
 void ChatBubble::apply_panel(const QString& bubble_color) {
@@ -235,6 +269,7 @@ void ChatBubble::show_media() {
     }
     _picture->hide();
     _picture->set_pixmap(QPixmap());
+    _picture->setProperty(VIDEO_PROPERTY, false);
     if (auto* old = _panel->findChild<QWidget*>(QString::fromLatin1(MediaPlaceholderUtil::PANEL_NAME),
                                                 Qt::FindDirectChildrenOnly)) {
         old->hide();
@@ -261,7 +296,19 @@ void ChatBubble::show_media() {
             return;
         }
     }
-    // A picture that does not load, a video, or a kind the bubble cannot show.
+    if (AssetContent::is_video(_media) && AssetContent::exists(_media)) {
+        // A video shows as a dark tile with a play mark; a tap opens it in the viewer, which
+        // plays it.
+        _picture->set_pixmap(video_tile());
+        _picture->setProperty(VIDEO_PROPERTY, true);
+        _picture->show();
+        GestureFilter::Options tap;
+        tap.tap_distance = int(TAP_DRAG_THRESHOLD);
+        tap.long_press_ms = 0;
+        gestures()->watch(_picture, tap);
+        return;
+    }
+    // A picture that does not load, a missing video, or a kind the bubble cannot show.
     MediaPlaceholderUtil::add_to(_panel, true)->show();
 }
 

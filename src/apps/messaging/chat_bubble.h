@@ -37,6 +37,11 @@ public:
     static constexpr int PLAYER_TAIL_RADIUS = 4;
     // Marks the controls whose taps open the media viewer instead of counting as chat taps.
     static constexpr const char* PICTURE_PROPERTY = "chat_picture";
+    // Set on the picture slot while it shows the tile of a video.
+    static constexpr const char* VIDEO_PROPERTY = "chat_video";
+
+    // The tile that stands for a video: dark, with a play mark in its middle.
+    static QPixmap video_tile();
 
     static QColor player_blue();
     static QColor other_slate();
@@ -51,6 +56,10 @@ public:
                const QString& bubble_color = {}, const QString& bubble_text_color = {});
     void set_bubble_colors(const QString& bubble_color = {}, const QString& bubble_text_color = {});
     void play_entrance(double pacing = 1.0);
+    // Keeps the bubble inside a row of that width: the panel's width bounds give way to the
+    // room beside the avatar and margins, so a narrow screen wraps the text instead of
+    // cutting it.
+    void fit_to_width(int row_width);
     void set_rewind_tap_hint(bool active);
 
     bool is_set_up() const { return _set_up; }
@@ -93,6 +102,8 @@ private:
     QString _text_color_arg;
     QColor _panel_color;
     QColor _message_color;
+    int _min_panel_width = MIN_PANEL_WIDTH;
+    int _max_panel_width = MAX_PANEL_WIDTH;
 
     QPointer<GestureFilter> _gestures;
     QWidget* _left_spacer = nullptr;

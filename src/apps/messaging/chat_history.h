@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class GameState;
+
 // The path a player has played through a dialogue, as the chat rebuilds it: it begins where
 // the chat began (its start, or, when that node was never played, as after a portal start,
 // the first node completed), and at each node follows the way it was left: a choice's
@@ -27,4 +29,17 @@ public:
     // neither next nor dialogue_id, or any node without next that is not a pause, choice or
     // condition (false for an empty path).
     static bool is_terminal(const json::object& data, const QStringList& completed, const QString& dialogue_id);
+
+    // Where a chat that was entered goes on: the stored session's node, else the dialogue's
+    // last checkpoint node, else the last node of the full played path (and then the chat has
+    // ended exactly when that path is terminal). An empty node with `ended` false means the
+    // chat was never entered.
+    struct Resume {
+        QString node;
+        int group_index = -1;
+        bool ended = false;
+    };
+    // completed: the dialogue's completed node ids, as for the paths.
+    static Resume resume_point(const GameState& state, const json::object& data, const QString& dialogue_id,
+                               const QStringList& completed);
 };

@@ -1,6 +1,8 @@
 #include "apps/messaging/chat_view.h"
 
 #include "apps/messaging/chat_bubble.h"
+#include "apps/messaging/chat_row_list.h"
+#include "apps/messaging/chat_rows.h"
 #include "apps/messaging/reveal_label.h"
 #include "ui/round_avatar.h"
 #include "content/asset_content.h"
@@ -46,24 +48,10 @@
 #include <cmath>
 
 using S = ControlLook::State;
+using ChatLook::make_label;
+using ChatLook::set_font_px;
 
 namespace {
-
-void set_font_px(QWidget* w, int px, bool bold = false) {
-    QFont f = w->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    w->setFont(f);
-}
-
-QLabel* make_label(QWidget* parent, const QString& name, int px, const QColor& color) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    set_font_px(label, px);
-    StyleSheet::apply(label, ControlLook().text(S::NORMAL, color));
-    return label;
-}
 
 void style_header_button(QPushButton* button) {
     StyleBox flat = StyleBox::empty();
@@ -79,49 +67,6 @@ void style_header_button(QPushButton* button) {
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     set_font_px(button, 16, true);
-}
-
-QWidget* centred_row(QWidget* panel, const QString& row_name) {
-    auto* row = new QWidget();
-    row->setObjectName(row_name);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 4, 12, 4);
-    layout->addStretch(1);
-    panel->setParent(row);
-    layout->addWidget(panel);
-    layout->addStretch(1);
-    return row;
-}
-
-QWidget* dark_panel(const QString& name, int min_width, int radius = 14) {
-    auto* panel = new QWidget();
-    panel->setObjectName(name);
-    panel->setAttribute(Qt::WA_StyledBackground, true);
-    StyleBox box = StyleBox::of(ColorUtil::rgb(0.12, 0.12, 0.16, 0.92));
-    box.set_radius_all(radius);
-    box.set_border_all(1, ColorUtil::rgb(1.0, 1.0, 1.0, 0.08));
-    box.set_margins_all(0);
-    StyleSheet::set_panel(panel, box);
-    if (min_width > 0) panel->setMinimumWidth(min_width);
-    panel->setMaximumWidth(std::max(min_width, 420));
-    return panel;
-}
-
-// The accent pill of the buttons inside rows (narration links, scene replays).
-void style_row_button(QPushButton* button) {
-    StyleBox pill = StyleBox::of(ColorUtil::with_alpha(PhoneThemeUtil::COLOR_ACCENT, 0.16));
-    pill.set_radius_all(10);
-    pill.set_border_all(1, ColorUtil::with_alpha(PhoneThemeUtil::COLOR_ACCENT, 0.6));
-    pill.set_margins(12, 12, 6, 6);
-    StyleBox pill_down = pill;
-    pill_down.background = ColorUtil::with_alpha(PhoneThemeUtil::COLOR_ACCENT, 0.3);
-    StyleSheet::apply(button, ControlLook()
-                                  .box({S::NORMAL, S::FOCUS, S::DISABLED}, pill)
-                                  .box({S::HOVER, S::PRESSED}, pill_down)
-                                  .text({S::NORMAL, S::HOVER, S::PRESSED, S::FOCUS}, ColorUtil::rgb(0.72, 0.7, 1.0)));
-    set_font_px(button, 13);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
 }
 
 QString capitalised(const QString& id) { return id.isEmpty() ? id : id.left(1).toUpper() + id.mid(1); }
@@ -146,6 +91,11 @@ ChatView::~ChatView() {
     ++_generation;
 }
 
+qint64 ChatView::now_ms() {
+    Clock* clock = Engine::clock();
+    return clock ? clock->now_ms() : 0;
+}
+
 bool ChatView::in_tree() const {
     if (_left) return false;
     const QWidget* top = window();
@@ -155,23 +105,18 @@ bool ChatView::in_tree() const {
 void ChatView::build() {
     build_header();
 
-    _scroll = new QScrollArea(this);
+    _scroll = new ChatRowList(this);
     _scroll->setObjectName(QStringLiteral("MessageScroll"));
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setObjectName(QStringLiteral("MessageList"));
     _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea#MessageScroll, QWidget#qt_scrollarea_viewport, QWidget#MessageList "
+    _scroll->setStyleSheet(QStringLiteral("QAbstractScrollArea#MessageScroll, QWidget#MessageList "
                                           "{ background: transparent; border: none; }"));
     UiIconsUtil::thin_scrollbar(_scroll);
-    _list = new QWidget();
-    _list->setObjectName(QStringLiteral("MessageList"));
-    _list->setAutoFillBackground(false);
-    _list_layout = new QVBoxLayout(_list);
-    _list_layout->setContentsMargins(0, 10, 0, 16);
-    _list_layout->setSpacing(6);
-    _list_layout->setAlignment(Qt::AlignTop);
-    _scroll->setWidget(_list);
+    _scroll->set_builder([this](ChatRow& row, QWidget* parent) { return build_row(row, parent); });
+    _scroll->set_estimator([this](const ChatRow& row, int width) { return estimate_row(row, width); });
+    _scroll->set_fitter([](ChatRow& row, QWidget* widget, int width) {
+        if (row.kind == ChatRow::Kind::BUBBLE) static_cast<ChatBubble*>(widget)->fit_to_width(width);
+    });
     AnchorSpec scroll_spec = AnchorSpec::full_rect();
     scroll_spec.offset_top = HEADER_HEIGHT;
     scroll_spec.offset_bottom = int(SCROLL_BOTTOM_NO_CHOICES);
@@ -403,8 +348,7 @@ bool ChatView::eventFilter(QObject* watched, QEvent* event) {
 // ---- header ----
 
 void ChatView::rebuild_header() {
-    const json::object data = get_dialogue_data();
-    const json::object& meta = rec::object(data, "meta");
+    const json::object meta = dialogue_meta();
     ContentLoader* loader = Engine::content_loader();
     const json::object character =
         (loader && !_current_character.isEmpty()) ? loader->load_character(_current_character) : json::object();
@@ -440,8 +384,7 @@ void ChatView::refresh_speed_button() {
 }
 
 void ChatView::open_color_picker() {
-    const json::object data = get_dialogue_data();
-    if (rec::text(rec::object(data, "meta"), "mode") == QLatin1String("in_person") || _current_character.isEmpty()) {
+    if (rec::text(dialogue_meta(), "mode") == QLatin1String("in_person") || _current_character.isEmpty()) {
         return;
     }
     ContentLoader* loader = Engine::content_loader();
@@ -500,46 +443,32 @@ void ChatView::bubble_colours_for(const QString& sender, bool in_person, QString
 }
 
 void ChatView::recolor_character(const QString& character_id) {
-    const json::object data = get_dialogue_data();
-    if (rec::text(rec::object(data, "meta"), "mode") == QLatin1String("in_person")) return;
-    for (QWidget* row : rows()) {
-        auto* bubble = qobject_cast<ChatBubble*>(row);
-        if (!bubble || bubble->property("is_in_person").toBool() || bubble->sender() != character_id) continue;
-        QString text_color, bubble_color, bubble_text_color, avatar;
-        bubble_colours_for(character_id, false, &text_color, &bubble_color, &bubble_text_color, &avatar);
-        bubble->set_bubble_colors(bubble_color, bubble_text_color);
+    _colour_cache.clear();
+    if (rec::text(dialogue_meta(), "mode") == QLatin1String("in_person")) return;
+    for (int i = 0; i < _scroll->count(); ++i) {
+        ChatRow& row = _scroll->row_mut(i);
+        if (row.kind != ChatRow::Kind::BUBBLE || row.in_person || row.sender != character_id) continue;
+        QString text_color, avatar;
+        bubble_colours_for(character_id, false, &text_color, &row.bubble_color, &row.bubble_text_color, &avatar);
+        if (auto* bubble = qobject_cast<ChatBubble*>(row.widget)) bubble->set_bubble_colors(row.bubble_color, row.bubble_text_color);
     }
 }
 
 // ---- rows ----
 
-QList<QWidget*> ChatView::rows() const {
-    QList<QWidget*> out;
-    for (int i = 0; i < _list_layout->count(); ++i) {
-        if (QWidget* w = _list_layout->itemAt(i)->widget()) out << w;
-    }
-    return out;
-}
+QList<QWidget*> ChatView::rows() const { return _scroll->widgets(); }
 
-void ChatView::append_row(QWidget* row) {
-    // The typing indicator stays the last row while it shows.
-    const int typing_at = _list_layout->indexOf(_typing);
-    if (typing_at >= 0) {
-        _list_layout->insertWidget(typing_at, row);
-    } else {
-        _list_layout->addWidget(row);
-    }
-    row->show();
-}
+QWidget* ChatView::message_list() const { return _scroll->viewport(); }
 
-void ChatView::insert_row_after(QWidget* anchor, QWidget* row) {
-    const int at = _list_layout->indexOf(anchor);
-    if (at < 0) {
-        append_row(row);
-        return;
-    }
-    _list_layout->insertWidget(at + 1, row);
-    row->show();
+int ChatView::row_count() const { return _scroll->count(); }
+
+const ChatRow& ChatView::row_at(int index) const { return _scroll->row(index); }
+
+json::object ChatView::dialogue_meta() const {
+    // The chat's own record is read in place; only a running dialogue's is copied.
+    DialogueManager* dm = Engine::dialogue_manager();
+    if ((dm && dm->has_active()) || _last_data.empty()) return rec::object(get_dialogue_data(), "meta");
+    return rec::object(_last_data, "meta");
 }
 
 json::object ChatView::get_dialogue_data() const {
@@ -560,20 +489,33 @@ ChatBubble* ChatView::add_message_bubble(const QString& node_id, const QString& 
                                          const QString& mode) {
     QString effective_mode = mode;
     if (effective_mode.isEmpty()) effective_mode = rec::text(rec::object(_last_data, "meta"), "mode");
-    const bool in_person = effective_mode == QLatin1String("in_person");
-    const bool is_player = sender == QLatin1String("player");
-    QString text_color, bubble_color, bubble_text_color, avatar;
-    bubble_colours_for(sender, in_person, &text_color, &bubble_color, &bubble_text_color, &avatar);
-
-    auto* bubble = new ChatBubble(_list);
-    bubble->use_gestures(_gestures);
-    bubble->setup(sender, text, media, is_player, text_color, timestamp, avatar, bubble_color, bubble_text_color);
-    bubble->setProperty("node_id", node_id);
-    bubble->setProperty("is_in_person", in_person);
-    if (group_index >= 0) bubble->setProperty("group_index", group_index);
-    connect(bubble, &ChatBubble::long_pressed, this, &ChatView::on_bubble_long_pressed);
-    append_row(bubble);
-    if (!_replaying) bubble->play_entrance(pacing());
+    ChatRow row;
+    row.kind = ChatRow::Kind::BUBBLE;
+    row.node_id = node_id;
+    row.group_index = group_index;
+    row.in_person = effective_mode == QLatin1String("in_person");
+    row.sender = sender;
+    row.text = text;
+    row.media = media;
+    row.is_player = sender == QLatin1String("player");
+    row.timestamp = timestamp;
+    // A rebuilt history looks the colours of each sender up once (it has thousands of bubbles
+    // of two or three senders); a live bubble reads the settings as they are now.
+    if (!_replaying) _colour_cache.clear();
+    const QString key = sender + (row.in_person ? QStringLiteral("\n1") : QStringLiteral("\n0"));
+    auto cached = _colour_cache.constFind(key);
+    if (cached == _colour_cache.constEnd()) {
+        QStringList c(4);
+        bubble_colours_for(sender, row.in_person, &c[0], &c[1], &c[2], &c[3]);
+        cached = _colour_cache.insert(key, c);
+    }
+    row.text_color = (*cached)[0];
+    row.bubble_color = (*cached)[1];
+    row.bubble_text_color = (*cached)[2];
+    row.avatar = (*cached)[3];
+    // History rows are built when they come near the viewport; a live one at once.
+    auto* bubble = static_cast<ChatBubble*>(_scroll->append(std::move(row), !_replaying));
+    if (bubble) bubble->play_entrance(pacing());
     return bubble;
 }
 
@@ -581,226 +523,136 @@ ChatBubble* ChatView::add_local_player_bubble(const QString& text) {
     GameState* state = Engine::game_state();
     QString colour = state ? rec::text_of(state->get_variable(QString::fromLatin1(PLAYER_BUBBLE_KEY))) : QString();
     if (colour.isEmpty()) colour = QStringLiteral("#2673D9");
-    auto* bubble = new ChatBubble(_list);
-    bubble->use_gestures(_gestures);
-    bubble->setup(QStringLiteral("player"), text, QString(), true, QStringLiteral("#FFFFFF"), QString(), QString(),
-                  colour, QStringLiteral("#FFFFFF"));
-    append_row(bubble);
-    bubble->play_entrance(pacing());
+    ChatRow row;
+    row.kind = ChatRow::Kind::BUBBLE;
+    row.sender = QStringLiteral("player");
+    row.text = text;
+    row.is_player = true;
+    row.text_color = QStringLiteral("#FFFFFF");
+    row.bubble_color = colour;
+    row.bubble_text_color = QStringLiteral("#FFFFFF");
+    auto* bubble = static_cast<ChatBubble*>(_scroll->append(std::move(row), true));
+    if (bubble) bubble->play_entrance(pacing());
     scroll_to_bottom();
     return bubble;
 }
 
 QWidget* ChatView::add_narration_block(const QString& node_id, const json::object& node) {
-    QWidget* panel = dark_panel(QStringLiteral("NarrationPanel"), 280);
-    auto* box = new QVBoxLayout(panel);
-    box->setContentsMargins(16, 12, 16, 12);
-    box->setSpacing(8);
-
-    const QString text = rec::raw_text(node, "text").trimmed().isEmpty() ? QString() : rec::raw_text(node, "text");
-    RevealLabel* main_text = nullptr;
-    if (!text.isEmpty()) {
-        main_text = new RevealLabel(panel);
-        main_text->setObjectName(QStringLiteral("NarrationText"));
-        main_text->setAlignment(Qt::AlignCenter);
-        set_font_px(main_text, 13);
-        StyleSheet::apply(main_text, ControlLook().text(S::NORMAL, ColorUtil::rgb(0.86, 0.86, 0.92)));
-        main_text->set_full_text(text);
-        box->addWidget(main_text);
-    }
-
-    GestureFilter::Options tap;
-    tap.tap_distance = int(TAP_DRAG_THRESHOLD);
-    tap.long_press_ms = 0;
-    auto make_tappable = [this, tap](QWidget* picture, const QString& ref, const QString& caption) {
-        picture->setProperty(ChatBubble::PICTURE_PROPERTY, true);
-        picture->setProperty("media_ref", ref);
-        picture->setProperty("media_caption", caption);
-        _gestures->watch(picture, tap);
-    };
-
-    const int before = box->count();
-    MediaPlaceholderUtil::append_narration_media(panel, node);
-    const QString media_path = rec::raw_text(node, "media_path");
-    if (box->count() > before && !media_path.isEmpty() && AssetContent::exists(media_path) && AssetContent::is_image(media_path)) {
-        QWidget* added = box->itemAt(box->count() - 1)->widget();
-        if (added && added->property(MediaPlaceholderUtil::PICTURE_PROPERTY).toBool()) make_tappable(added, media_path, QString());
-    }
-
-    for (const json::value& v : rec::array(node, "blocks")) {
-        if (!v.is_object()) continue;
-        const json::object& block = v.get_object();
-        const QString type = rec::text(block, "type", QStringLiteral("text"));
-        const QString path = rec::raw_text(block, "media_path").trimmed();
-        if (type == QLatin1String("audio") || (type == QLatin1String("image") && !path.isEmpty() && AssetContent::is_audio(path))) {
-            if (!path.isEmpty()) MediaBridge::create_audio_row(panel, path);
-            continue;
-        }
-        if (type == QLatin1String("image")) {
-            const QString caption = rec::text(block, "caption");
-            const QImage image = (!path.isEmpty() && AssetContent::exists(path)) ? AssetContent::load_texture(path) : QImage();
-            if (!image.isNull()) {
-                auto* picture = new PictureBox(panel);
-                picture->setObjectName(QStringLiteral("BlockImage"));
-                picture->setMinimumSize(260, 140);
-                picture->setMaximumHeight(220);
-                picture->set_pixmap(QPixmap::fromImage(image));
-                box->addWidget(picture);
-                make_tappable(picture, path, caption);
-            }
-            if (!caption.isEmpty()) {
-                QLabel* label = make_label(panel, QStringLiteral("BlockCaption"), 11, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
-                label->setText(caption);
-                label->setAlignment(Qt::AlignCenter);
-                label->setWordWrap(true);
-                box->addWidget(label);
-            }
-            continue;
-        }
-        const QString block_text = rec::raw_text(block, "text");
-        if (block_text.trimmed().isEmpty()) continue;
-        QLabel* label = make_label(panel, QStringLiteral("BlockText"), 12, ColorUtil::rgb(0.86, 0.86, 0.92));
-        label->setText(block_text);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        box->addWidget(label);
-    }
-
-    const QString link = rec::text(node, "link_url");
-    if (!link.isEmpty()) {
-        auto* button = new QPushButton(panel);
-        button->setObjectName(QStringLiteral("LinkButton"));
-        const QString label = rec::text(node, "link_label");
-        button->setText(label.isEmpty() ? link : label);
-        style_row_button(button);
-        QString address = link;
-        if (!address.contains(QStringLiteral("://"))) address = QStringLiteral("https://") + address;
-        button->setProperty("link_address", address);
-        connect(button, &QPushButton::clicked, this, [this, address] { open_link(address); });
-        box->addWidget(button, 0, Qt::AlignHCenter);
-    }
-
-    QWidget* row = centred_row(panel, QStringLiteral("NarrationBlock"));
-    row->setProperty("node_id", node_id);
-    row->setProperty("row_kind", QStringLiteral("narration"));
-    append_row(row);
-    UiTextScale::apply_to(row);
-    if (main_text && typewriter_allowed()) start_typewriter(main_text);
-    return row;
+    ChatRow row;
+    row.kind = ChatRow::Kind::NARRATION;
+    row.node_id = node_id;
+    row.node = node;
+    auto* block = static_cast<NarrationBlock*>(_scroll->append(std::move(row), !_replaying));
+    if (block && block->main_text() && typewriter_allowed()) start_typewriter(block->main_text());
+    return block;
 }
 
 QWidget* ChatView::add_missed_call_row(const QString& node_id, const json::object& node) {
-    auto* pill = new QWidget();
-    pill->setObjectName(QStringLiteral("MissedCallPill"));
-    pill->setAttribute(Qt::WA_StyledBackground, true);
-    StyleBox box = StyleBox::of(ColorUtil::rgb(0.45, 0.1, 0.12, 0.35));
-    box.set_radius_all(16);
-    box.set_border_all(1, ColorUtil::rgb(0.95, 0.35, 0.35, 0.45));
-    box.set_margins_all(0);
-    StyleSheet::set_panel(pill, box);
-    auto* column = new QVBoxLayout(pill);
-    column->setContentsMargins(16, 7, 16, 7);
-    column->setSpacing(2);
-    auto* line = new QHBoxLayout();
-    line->setSpacing(6);
-    QWidget* icon = UiIconsUtil::make_icon_rect(QStringLiteral("phone_missed"), 16, true);
-    icon->setParent(pill);
-    line->addStretch(1);
-    line->addWidget(icon, 0, Qt::AlignVCenter);
-    const bool outgoing = rec::text(node, "direction") == QLatin1String("out");
-    QString label = outgoing ? I18n::translate(QStringLiteral("missed_call.label_out"), QStringLiteral("Llamada perdida"))
-                             : I18n::translate(QStringLiteral("missed_call.label"), QStringLiteral("Llamada perdida"));
-    const int count = std::max<int>(1, int(rec::integer(node, "count", 1)));
-    if (count > 1) label += QString::asprintf(" (%d)", count);
-    QLabel* text = make_label(pill, QStringLiteral("MissedCallLabel"), 13, ColorUtil::rgb(1.0, 0.62, 0.6));
-    text->setText(label);
-    line->addWidget(text, 0, Qt::AlignVCenter);
-    line->addStretch(1);
-    column->addLayout(line);
-
-    QStringList parts;
-    const QString sender = rec::text(node, "sender");
-    if (!sender.isEmpty() && sender != QLatin1String("player")) {
-        ContentLoader* loader = Engine::content_loader();
-        const QString name = loader ? rec::text(loader->load_character(sender), "display_name") : QString();
-        parts << (name.isEmpty() ? sender : name);
-    }
-    const QString stamp = rec::text(node, "timestamp");
-    if (!stamp.isEmpty()) parts << stamp;
-    if (!parts.isEmpty()) {
-        QLabel* sub = make_label(pill, QStringLiteral("MissedCallDetail"), 11, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
-        sub->setText(parts.join(QStringLiteral(" · ")));
-        sub->setAlignment(Qt::AlignCenter);
-        column->addWidget(sub);
-    }
-    QWidget* row = centred_row(pill, QStringLiteral("MissedCallRow"));
-    row->setProperty("node_id", node_id);
-    row->setProperty("row_kind", QStringLiteral("missed_call"));
-    append_row(row);
-    UiTextScale::apply_to(row);
-    return row;
+    ChatRow row;
+    row.kind = ChatRow::Kind::MISSED_CALL;
+    row.node_id = node_id;
+    row.node = node;
+    return _scroll->append(std::move(row), !_replaying);
 }
 
 QWidget* ChatView::add_vn_result_row(const QString& scene_id) {
     const json::object scene = VNContent::load_vn(scene_id);
     if (scene.empty()) return nullptr;
-    QWidget* panel = dark_panel(QStringLiteral("VNResultPanel"), 280);
-    auto* box = new QVBoxLayout(panel);
-    box->setContentsMargins(16, 12, 16, 12);
-    box->setSpacing(8);
-    const QString title = VNContent::title(scene);
-    QLabel* heading = make_label(panel, QStringLiteral("VNTitle"), 14, PhoneThemeUtil::COLOR_TEXT);
-    set_font_px(heading, 14, true);
-    heading->setText(QStringLiteral("🎬 ") + title);
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setWordWrap(true);
-    box->addWidget(heading);
-    const QString poster = VNContent::poster_ref(scene);
-    const QImage image = poster.isEmpty() ? QImage() : AssetContent::load_texture(poster);
-    if (!image.isNull()) {
-        auto* picture = new PictureBox(panel);
-        picture->setObjectName(QStringLiteral("VNPoster"));
-        picture->setMinimumSize(240, 135);
-        picture->setMaximumHeight(200);
-        picture->set_pixmap(QPixmap::fromImage(image));
-        picture->setProperty(ChatBubble::PICTURE_PROPERTY, true);
-        picture->setProperty("media_ref", poster);
-        picture->setProperty("media_caption", title);
-        GestureFilter::Options tap;
-        tap.tap_distance = int(TAP_DRAG_THRESHOLD);
-        tap.long_press_ms = 0;
-        _gestures->watch(picture, tap);
-        box->addWidget(picture);
-    }
-    auto* replay = new QPushButton(panel);
-    replay->setObjectName(QStringLiteral("VNReplayBtn"));
-    replay->setText(I18n::translate(QStringLiteral("vn.replay"), QStringLiteral("▶ Ver de nuevo")));
-    style_row_button(replay);
-    connect(replay, &QPushButton::clicked, this, [scene_id] {
-        json::object context;
-        context["source"] = "chat_replay";
-        if (VNManager* vn = Engine::vn_manager()) vn->play(scene_id, context);
-    });
-    box->addWidget(replay, 0, Qt::AlignHCenter);
-    QWidget* row = centred_row(panel, QStringLiteral("VNResultRow"));
-    row->setProperty("node_id", QStringLiteral("vn:") + scene_id);
-    row->setProperty("row_kind", QStringLiteral("vn"));
-    append_row(row);
-    UiTextScale::apply_to(row);
-    return row;
+    ChatRow row;
+    row.kind = ChatRow::Kind::VN_RESULT;
+    row.node_id = QStringLiteral("vn:") + scene_id;
+    row.scene_id = scene_id;
+    row.node = scene;
+    return _scroll->append(std::move(row), !_replaying);
 }
 
 QWidget* ChatView::append_end_label() {
-    if (auto* existing = _list->findChild<QWidget*>(QStringLiteral("EndMessage"), Qt::FindDirectChildrenOnly)) {
-        return existing;
+    for (int i = _scroll->count() - 1; i >= 0; --i) {
+        if (_scroll->row(i).kind == ChatRow::Kind::END) return _scroll->ensure_built(i);
     }
-    QLabel* label = make_label(_list, QStringLiteral("EndMessage"), 12, PhoneThemeUtil::COLOR_TEXT_MUTED);
-    label->setText(I18n::translate(QStringLiteral("messaging.conversation_end")));
-    label->setAlignment(Qt::AlignCenter);
-    label->setContentsMargins(0, 10, 0, 10);
-    append_row(label);
-    UiTextScale::apply_to(label);
-    return label;
+    ChatRow row;
+    row.kind = ChatRow::Kind::END;
+    return _scroll->append(std::move(row), true);
+}
+
+QWidget* ChatView::build_row(ChatRow& row, QWidget* parent) {
+    switch (row.kind) {
+    case ChatRow::Kind::BUBBLE: {
+        auto* bubble = new ChatBubble(parent);
+        bubble->use_gestures(_gestures);
+        bubble->setup(row.sender, row.text, row.media, row.is_player, row.text_color, row.timestamp, row.avatar,
+                      row.bubble_color, row.bubble_text_color);
+        if (!row.node_id.isEmpty()) {
+            bubble->setProperty("node_id", row.node_id);
+            bubble->setProperty("is_in_person", row.in_person);
+        }
+        if (row.group_index >= 0) bubble->setProperty("group_index", row.group_index);
+        if (row.hint) bubble->set_rewind_tap_hint(true);
+        connect(bubble, &ChatBubble::long_pressed, this, &ChatView::on_bubble_long_pressed);
+        return bubble;
+    }
+    case ChatRow::Kind::NARRATION: {
+        auto* block = new NarrationBlock(row.node_id, row.node, _gestures, parent);
+        connect(block, &NarrationBlock::link_requested, this, &ChatView::open_link);
+        return block;
+    }
+    case ChatRow::Kind::MISSED_CALL: return new MissedCallRow(row.node_id, row.node, parent);
+    case ChatRow::Kind::VN_RESULT: return new VnResultRow(row.scene_id, row.node, _gestures, parent);
+    case ChatRow::Kind::END: {
+        QLabel* label = make_label(parent, QStringLiteral("EndMessage"), 12, PhoneThemeUtil::COLOR_TEXT_MUTED);
+        label->setText(I18n::translate(QStringLiteral("messaging.conversation_end")));
+        label->setAlignment(Qt::AlignCenter);
+        label->setContentsMargins(0, 10, 0, 10);
+        UiTextScale::apply_to(label);
+        return label;
+    }
+    case ChatRow::Kind::HINT: {
+        QLabel* label = make_label(parent, QStringLiteral("RewindTapHint"), 11, ColorUtil::rgb(0.75, 0.85, 1.0, 0.9));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setText(I18n::translate(QStringLiteral("messaging.rewind_tap_hint")));
+        UiTextScale::apply_to(label);
+        return label;
+    }
+    case ChatRow::Kind::TYPING: return _typing;
+    }
+    return nullptr;
+}
+
+int ChatView::estimate_row(const ChatRow& row, int width) const {
+    // A guess from the text's length until the row is built and measured.
+    const double f = UiTextScale::factor();
+    auto lines = [f](const QString& text, int text_width, double char_px) {
+        const int per_line = std::max(6, int(text_width / (char_px * f)));
+        int n = 0;
+        qsizetype run = 0;
+        for (const QChar c : text) {
+            if (c == u'\n') {
+                n += std::max<qsizetype>(1, (run + per_line - 1) / per_line);
+                run = 0;
+            } else {
+                ++run;
+            }
+        }
+        return n + int(std::max<qsizetype>(1, (run + per_line - 1) / per_line));
+    };
+    switch (row.kind) {
+    case ChatRow::Kind::BUBBLE: {
+        const int panel = std::min(ChatBubble::MAX_PANEL_WIDTH, std::max(80, width - 20 - 8 - ChatBubble::AVATAR_SIDE - 8));
+        int h = 6 + 14 + lines(row.text, panel - 24, 8.0) * int(std::lround(19 * f));
+        if (!row.timestamp.isEmpty()) h += int(std::lround(16 * f));
+        if (!row.is_player && !row.sender.isEmpty()) h += int(std::lround(16 * f));
+        if (!row.media.isEmpty()) h += 150;
+        return h;
+    }
+    case ChatRow::Kind::NARRATION: {
+        int h = 8 + 24 + lines(rec::raw_text(row.node, "text"), std::min(420, width - 24) - 32, 7.0) * int(std::lround(17 * f));
+        if (!rec::raw_text(row.node, "media_path").isEmpty()) h += 170;
+        return h + int(rec::array(row.node, "blocks").size()) * 40;
+    }
+    case ChatRow::Kind::VN_RESULT: return 120;
+    default: return int(std::lround(40 * f));
+    }
 }
 
 void ChatView::open_link(const QString& address) {
@@ -818,9 +670,7 @@ void ChatView::scroll_to_bottom() {
     Clock* clock = Engine::clock();
     auto go = [this] {
         if (!in_tree()) return;
-        _list->adjustSize();
-        QScrollBar* bar = _scroll->verticalScrollBar();
-        bar->setValue(bar->maximum());
+        _scroll->scroll_to_bottom();
     };
     if (!clock) {
         go();

@@ -2,7 +2,9 @@
 
 #include "platform/json_record.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -10,13 +12,14 @@
 #include <functional>
 
 class ChatBubble;
+class ChatRowList;
+struct ChatRow;
 class ConfirmationModal;
 class DialogueManager;
 class GestureFilter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class QSequentialAnimationGroup;
 class QVBoxLayout;
 class RevealLabel;
@@ -26,14 +29,22 @@ class RoundAvatar;
 // rows (chat bubbles, narration blocks, missed-call rows, visual-novel result rows, one end
 // label) under a header, with a reply area and a local text input.
 //
+// The concerns live in files named after them: chat_view.cpp (the screen, its header, the
+// rows and their colours), chat_view_opening.cpp, chat_view_presentation.cpp (the queue),
+// chat_view_replies.cpp (the reply area, the text bar and taps) and chat_view_rewind.cpp;
+// the rows are ChatRowList's, and each kind of row is a class of its own (ChatBubble,
+// NarrationBlock, MissedCallRow, VnResultRow).
+//
 // The screen keeps no story of its own. Opening a chat rebuilds the rows from the saved
 // progress and hands the dialogue to DialogueManager at its resume point; the runner's events
 // then arrive one at a time through the screen's presentation queue. A generation counter,
 // moved by every clean-up, makes each pending wait of the queue give up.
 //
-// Rows that stand for a dialogue node carry the dynamic properties "node_id" (on a
-// visual-novel result row "vn:" + the scene id) and, for a group message, "group_index";
-// story bubbles also carry "is_in_person".
+// The rows live in a ChatRowList: a model of every row of the conversation, with widgets
+// only for the rows near the viewport. Built rows that stand for a dialogue node carry the
+// dynamic properties "node_id" (on a visual-novel result row "vn:" + the scene id) and, for
+// a group message, "group_index"; story bubbles also carry "is_in_person". The same marks
+// are in the rows' records (row_at), which is where the screen looks rows up.
 class ChatView : public QWidget {
     Q_OBJECT
 public:
@@ -94,6 +105,8 @@ public:
     // A local player bubble (cosmetic reply or typed text): no mark, no time stamp.
     ChatBubble* add_local_player_bubble(const QString& text);
     json::object get_dialogue_data() const;
+    // The `meta` of that record.
+    json::object dialogue_meta() const;
     void rebuild_history(const QStringList& path, const json::object& data, const QString& stop_node = {},
                          int group_through = -1);
     void clear_chat();
@@ -120,10 +133,14 @@ public:
     QWidget* unlock_hint_popup() const { return _hint_popup; }
 
     // ---- controls ----
-    QScrollArea* scroll_area() const { return _scroll; }
-    QWidget* message_list() const { return _list; }
-    // The rows of the message list in order (the typing indicator included when shown).
+    ChatRowList* scroll_area() const { return _scroll; }
+    QWidget* message_list() const;
+    // The built rows of the message list in order (the typing indicator included when shown):
+    // every row of a chat that fits on screen, the rows near the viewport of a longer one.
     QList<QWidget*> rows() const;
+    // Every row of the conversation, built or not.
+    int row_count() const;
+    const ChatRow& row_at(int index) const;
     QWidget* typing_indicator() const { return _typing; }
     QWidget* choices_area() const { return _choices; }
     QWidget* input_area() const { return _input_area; }
@@ -157,6 +174,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The clock's time (0 without a clock).
+    static qint64 now_ms();
     // The dialogue as the current protagonist sees it ({} when it cannot be loaded).
     static json::object load_for_current(const QString& dialogue_id);
     // Stops the running flow before a rewind or resume rebuilds the chat; returns the shown
@@ -186,8 +205,8 @@ private:
     void connect_engine();
     void rebuild_header();
     void refresh_texts();
-    void append_row(QWidget* row);
-    void insert_row_after(QWidget* anchor, QWidget* row);
+    QWidget* build_row(ChatRow& row, QWidget* parent);
+    int estimate_row(const ChatRow& row, int width) const;
     bool in_tree() const;
 
     // Opening.
@@ -211,6 +230,8 @@ private:
     void resume_flow_after_vn(const Item& item, const QString& ending);
     QString previous_flow_time_stamp() const;
     void show_typing(bool on);
+    // The typing indicator's row, -1 when it is not shown.
+    int typing_row() const;
     void start_typewriter(RevealLabel* label);
     bool typewriter_allowed() const;
     void on_message_shown(const QString& dialogue_id, const QString& node_id, const QString& sender,
@@ -233,7 +254,8 @@ private:
     void enter_preview(const QString& node_id, int group_index);
     void set_rewind_hint(const QString& node_id, int group_index);
     void clear_rewind_hint();
-    QWidget* last_row_marked(const QString& node_id, int group_index) const;
+    // The index of the last row marked with the node (and group index), -1 for none.
+    int last_row_marked(const QString& node_id, int group_index) const;
     void on_frame(double delta_s);
 
     // Colours.
@@ -252,9 +274,7 @@ private:
     QPushButton* _speed = nullptr;
     QPushButton* _step_back = nullptr;
     QPushButton* _pause = nullptr;
-    QScrollArea* _scroll = nullptr;
-    QWidget* _list = nullptr;
-    QVBoxLayout* _list_layout = nullptr;
+    ChatRowList* _scroll = nullptr;
     QWidget* _typing = nullptr;
     QWidget* _choices = nullptr;
     QWidget* _input_area = nullptr;
@@ -266,6 +286,9 @@ private:
     QString _current_dialogue_id;
     QString _current_character;
     json::object _last_data;
+    // Bubble colours per sender and mode (text, bubble, bubble text, avatar) while a history
+    // is rebuilt.
+    QHash<QString, QStringList> _colour_cache;
     bool _suppress_end_label = false;
     bool _end_label_pending = false;
     bool _replaying = false;
@@ -297,7 +320,7 @@ private:
     bool _restart = false;
     double _safety_elapsed = 0.0;
     qint64 _last_step_back_ms = -1000000;
-    QPointer<ChatBubble> _hint_bubble;
-    QPointer<QWidget> _hint_label;
+    // The row carrying the rewind hint (a bubble's own, or a hint row after another row).
+    quint64 _hint_row = 0;
     QPointer<ConfirmationModal> _confirm;
 };

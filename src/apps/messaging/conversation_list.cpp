@@ -1,5 +1,6 @@
 #include "apps/messaging/conversation_list.h"
 
+#include "apps/messaging/chat_history.h"
 #include "apps/messaging/conversation_item.h"
 #include "content/dialogue_content.h"
 #include "core/content_loader.h"
@@ -217,27 +218,46 @@ QList<json::object> ConversationList::collect_entries() {
         if (!variant) chats << stem;
     }
 
+    // One row per contact: its most recently played chat, except that a chat never entered
+    // takes the row once every chat of the contact that was entered has ended, so the story
+    // that goes on is always reachable from the list.
     struct Candidate {
         json::object entry;
         qint64 recency = 0;
     };
+    struct Contact {
+        bool has_entry = false;
+        Candidate best;
+        bool has_new = false;
+        Candidate first_new;
+        bool all_entered_ended = true;
+    };
     QList<QString> characters;
-    QHash<QString, Candidate> chosen;
+    QHash<QString, Contact> contacts;
     for (const QString& stem : chats) {
         const QString id = QString::fromLatin1(DialogueContent::CHAT_PREFIX) + stem;
         const json::object data = loader->load_dialogue(id, pov);
         if (data.empty() || !DialogueContent::is_chat_visible(id, pov)) continue;
         Candidate c{build_entry(id, data), recency(id)};
         const QString character = rec::text(c.entry, "character");
-        if (!chosen.contains(character)) {
-            characters << character;
-            chosen.insert(character, c);
-        } else if (c.recency > chosen[character].recency) {
-            chosen[character] = c;
+        if (!contacts.contains(character)) characters << character;
+        Contact& contact = contacts[character];
+        if (!contact.has_entry || c.recency > contact.best.recency) contact.best = c;
+        contact.has_entry = true;
+        const ChatHistory::Resume point = ChatHistory::resume_point(*state, data, id, state->get_completed_node_ids(id));
+        const bool entered = c.recency > 0 || !point.node.isEmpty();
+        if (!entered) {
+            if (!contact.has_new) contact.first_new = c;
+            contact.has_new = true;
+        } else if (!point.ended) {
+            contact.all_entered_ended = false;
         }
     }
     QList<Candidate> ordered;
-    for (const QString& character : characters) ordered << chosen[character];
+    for (const QString& character : characters) {
+        const Contact& contact = contacts[character];
+        ordered << ((contact.has_new && contact.all_entered_ended) ? contact.first_new : contact.best);
+    }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Candidate& a, const Candidate& b) { return a.recency > b.recency; });
     QList<json::object> out;

@@ -23,8 +23,6 @@
 
 namespace {
 
-const AppScreenRegistration registration(MessagingApp::APP_ID, [](QWidget* parent) { return new MessagingApp(parent); });
-
 json::object load_for_current(const QString& dialogue_id) {
     ContentLoader* loader = Engine::content_loader();
     GameState* state = Engine::game_state();

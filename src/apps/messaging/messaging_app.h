@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/chat_focus.h"
 #include "ui/app_screen.h"
 
 #include <QPointer>
@@ -15,8 +16,9 @@ class ConversationList;
 //
 // While it exists it is a member of the group "messaging_app", through which the chat-focus
 // test and the sound service ask whether the player is looking at a chat.
-class MessagingApp : public AppScreen {
+class MessagingApp : public AppScreen, public ChatFocus {
     Q_OBJECT
+    Q_INTERFACES(ChatFocus)
 public:
     enum class View { LIST, CHAT };
     static constexpr const char* APP_ID = "messaging";
@@ -30,8 +32,8 @@ public:
     bool open_chat_at_node(const QString& dialogue_id, const QString& node_id, int group_index = -1) override;
     bool open_chat_at_node_resume(const QString& dialogue_id, const QString& node_id, int group_index = -1) override;
 
-    Q_INVOKABLE bool is_in_chat_view() const;
-    Q_INVOKABLE bool is_viewing_chat(const QString& dialogue_id) const;
+    bool is_in_chat_view() const override;
+    bool is_viewing_chat(const QString& dialogue_id) const override;
 
     View view() const { return _view; }
     ChatView* chat_view();

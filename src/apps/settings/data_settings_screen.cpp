@@ -1,13 +1,12 @@
 #include "apps/settings/data_settings_screen.h"
 
-#include "engine/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "platform/clock.h"
 #include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "apps/settings/game_settings_screen.h"
 
-#include "engine/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "ui/phone_theme_util.h"
 
 #include <QLabel>
@@ -36,10 +36,7 @@ GameSettingsScreen::GameSettingsScreen(QWidget* parent) : SettingsScreen(QString
         refresh();
     });
     connect(_interactive, &QPushButton::clicked, this, [this] {
-        if (GameState* state = Engine::game_state()) {
-            const bool on = rec::truthy(state->get_variable(QLatin1String(INTERACTIVE_POSTS_KEY), true));
-            state->set_variable(QLatin1String(INTERACTIVE_POSTS_KEY), !on);
-        }
+        store_flag(INTERACTIVE_POSTS_KEY, !stored_flag(INTERACTIVE_POSTS_KEY, true));
         refresh();
     });
     refresh();
@@ -60,8 +57,7 @@ void GameSettingsScreen::refresh() {
     const QString cap = stored_text(BG_CAP_KEY, QStringLiteral("3"));
     _bg_messages->setText(state_text(tr_text(QStringLiteral("settings.bg_messages"), QStringLiteral("Background messages")),
                                      tr_text(QStringLiteral("settings.bg_messages_") + cap, cap)));
-    GameState* state = Engine::game_state();
-    const bool on = !state || rec::truthy(state->get_variable(QLatin1String(INTERACTIVE_POSTS_KEY), true));
+    const bool on = stored_flag(INTERACTIVE_POSTS_KEY, true);
     set_toggle(_interactive, check_text(tr_text(QStringLiteral("settings.zizodu_interactive"), QStringLiteral("Weighty reply blinking")), on),
                on);
 }

@@ -1,7 +1,7 @@
 #include "apps/settings/language_settings_screen.h"
 
-#include "engine/engine.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"

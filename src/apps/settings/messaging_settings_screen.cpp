@@ -1,7 +1,7 @@
 #include "apps/settings/messaging_settings_screen.h"
 
-#include "engine/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/phone_theme_util.h"
@@ -18,14 +18,6 @@ namespace {
 // Four across fit the narrowest phone (320 px) beside the screen margins.
 constexpr int SWATCH_COLUMNS = 4;
 
-bool stored_flag(const char* key, bool fallback) {
-    GameState* state = Engine::game_state();
-    return state ? rec::truthy(state->get_variable(QLatin1String(key), fallback)) : fallback;
-}
-
-void store_flag(const char* key, bool value) {
-    if (GameState* state = Engine::game_state()) state->set_variable(QLatin1String(key), value);
-}
 }  // namespace
 
 MessagingSettingsScreen::MessagingSettingsScreen(QWidget* parent)

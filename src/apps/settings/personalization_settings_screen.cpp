@@ -1,20 +1,13 @@
 #include "apps/settings/personalization_settings_screen.h"
 
-#include "engine/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "engine/shell_services.h"
 #include "platform/user_preferences.h"
 #include "ui/ui_text_scale.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-bool typewriter_on() {
-    GameState* state = Engine::game_state();
-    return state && rec::truthy(state->get_variable(QLatin1String(PersonalizationSettingsScreen::TYPEWRITER_KEY), false));
-}
-}  // namespace
 
 PersonalizationSettingsScreen::PersonalizationSettingsScreen(QWidget* parent)
     : SettingsScreen(QStringLiteral("PersonalizationSettingsScreen"), parent) {
@@ -73,7 +66,7 @@ void PersonalizationSettingsScreen::refresh_platform_ui() {
                state_text(tr_text(QStringLiteral("settings.large_text"), QStringLiteral("Large text")),
                           tr_text(large ? QStringLiteral("settings.large_text_on") : QStringLiteral("settings.large_text_off"))),
                large);
-    const bool typing = typewriter_on();
+    const bool typing = stored_flag(TYPEWRITER_KEY, false);
     set_toggle(_typewriter,
                state_text(tr_text(QStringLiteral("settings.typewriter"), QStringLiteral("Narration typewriter")),
                           tr_text(typing ? QStringLiteral("settings.typewriter_on") : QStringLiteral("settings.typewriter_off"))),
@@ -120,6 +113,6 @@ void PersonalizationSettingsScreen::on_large_text() {
 }
 
 void PersonalizationSettingsScreen::on_typewriter() {
-    if (GameState* state = Engine::game_state()) state->set_variable(QLatin1String(TYPEWRITER_KEY), !typewriter_on());
+    store_flag(TYPEWRITER_KEY, !stored_flag(TYPEWRITER_KEY, false));
     refresh_platform_ui();
 }

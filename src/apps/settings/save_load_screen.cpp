@@ -1,8 +1,8 @@
 #include "apps/settings/save_load_screen.h"
 
 #include "core/content_loader.h"
-#include "engine/engine.h"
 #include "core/game_state.h"
+#include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
@@ -53,11 +53,6 @@ SaveLoadScreen::SaveLoadScreen(QWidget* parent) : SettingsScreen(QStringLiteral(
     _help = make_label(this, QStringLiteral("HelpLabel"), 12, text_alpha(0.65));
     _help->setWordWrap(true);
     column()->insertWidget(1, _help);
-
-    _error = make_label(body(), QStringLiteral("SaveError"), 13, ColorUtil::rgb(1.0, 0.45, 0.45));
-    _error->setWordWrap(true);
-    _error->hide();
-    body_layout()->addWidget(_error);
 
     _list = new QWidget(body());
     _list->setObjectName(QStringLiteral("SlotList"));
@@ -174,15 +169,8 @@ QWidget* SaveLoadScreen::make_item(int slot, const json::object& meta) {
 }
 
 void SaveLoadScreen::save_now(int slot) {
-    GameState* state = Engine::game_state();
-    if (!state) return;
-    if (state->save_game(slot)) {
-        _error->hide();
-    } else {
-        // Told here until the shell carries a notice of its own for failed saves.
-        _error->setText(tf_text(QStringLiteral("settings.save_failed"), {{QStringLiteral("reason"), state->last_save_error()}}));
-        _error->show();
-    }
+    // A failed write leaves the slot as it was; the shell's save notice tells the player.
+    if (GameState* state = Engine::game_state()) state->save_game(slot);
     _refresh();
 }
 

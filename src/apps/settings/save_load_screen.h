@@ -28,8 +28,6 @@ public:
         QString version;
     };
     static Header header_for(const json::object& meta);
-    // The line that tells why the last save failed (hidden after a save that worked).
-    QLabel* error_label() const { return _error; }
 
 signals:
     void loaded();
@@ -42,6 +40,5 @@ private:
     void save_now(int slot);
 
     QLabel* _help = nullptr;
-    QLabel* _error = nullptr;
     QWidget* _list = nullptr;
 };

@@ -9,13 +9,15 @@
 #include "apps/settings/messaging_settings_screen.h"
 #include "apps/settings/personalization_settings_screen.h"
 #include "apps/settings/save_load_screen.h"
-#include "engine/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "platform/project_settings.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/app_safe_area_util.h"
 #include "ui/external_links.h"
+#include "ui/feedback_modal.h"
+#include "ui/feedback_sender.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"
 #include "ui/ui_text_scale.h"
@@ -29,7 +31,6 @@
 using Theme = PhoneThemeUtil;
 
 namespace {
-const AppScreenRegistration registration(SettingsApp::APP_ID, [](QWidget* parent) { return new SettingsApp(parent); });
 
 QString tr_text(const QString& key, const QString& fallback = {}) { return SettingsScreen::tr_text(key, fallback); }
 }  // namespace
@@ -137,12 +138,12 @@ void SettingsApp::build_main() {
     _patreon_btn = link(QStringLiteral("PatreonBtn"));
     _itch_btn = link(QStringLiteral("ItchBtn"));
     _bug_btn = link(QStringLiteral("BugReportBtn"));
-    // The bug-report form is not part of the game yet.
-    _bug_btn->hide();
     col->addWidget(links);
     connect(_twitter_btn, &QPushButton::clicked, this, [this] { open_link(TWITTER_URL); });
     connect(_patreon_btn, &QPushButton::clicked, this, [this] { open_link(PATREON_URL); });
     connect(_itch_btn, &QPushButton::clicked, this, [this] { open_link(ITCH_URL); });
+    // The form belongs to the app and frees itself on Cancel or after a sent report.
+    connect(_bug_btn, &QPushButton::clicked, this, [this] { (new FeedbackModal(this))->open(); });
 
     _version = SettingsScreen::make_label(body, QStringLiteral("VersionLabel"), 12, Theme::COLOR_TEXT_MUTED);
     _version->setAlignment(Qt::AlignHCenter);
@@ -170,8 +171,7 @@ void SettingsApp::retext_main() {
 }
 
 QString SettingsApp::version_text() {
-    ProjectSettings* settings = Engine::project_settings();
-    const QString version = settings ? settings->get(QLatin1String(VERSION_SETTING)).toString().trimmed() : QString();
+    const QString version = FeedbackSender::version_string().trimmed();
     return version.isEmpty() ? QString() : QStringLiteral("v") + version;
 }
 
@@ -221,6 +221,10 @@ void SettingsApp::refresh_on_show(View view) {
 }
 
 AppScreen::BackResult SettingsApp::go_back() {
+    // An open confirmation is answered by its own buttons only.
+    if (auto* screen = qobject_cast<SettingsScreen*>(view_widget(_view)); screen && screen->modal()) {
+        return BackResult::Handled;
+    }
     if (_view == View::MAIN) return BackResult::NotHandled;
     show_view(parent_of(_view));
     return BackResult::Handled;

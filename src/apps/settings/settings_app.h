@@ -32,7 +32,6 @@ public:
     static constexpr const char* TWITTER_URL = "settings/twitter_url";
     static constexpr const char* PATREON_URL = "settings/patreon_url";
     static constexpr const char* ITCH_URL = "settings/itch_url";
-    static constexpr const char* VERSION_SETTING = "application/config/version";
 
     enum class View { MAIN, SAVE_LOAD, PERSONALIZATION, DOCK, EFFECTS, MESSAGING, GAME, CHEATS, DATA, LANGUAGE };
     Q_ENUM(View)
@@ -51,7 +50,8 @@ public:
     static View parent_of(View view);
     QWidget* view_widget(View view) const;
 
-    // The version label's text: "v" and the version, "" when there is none.
+    // The version label's text: "v" and the program's version (the project setting
+    // application/config/version), "" when there is none.
     static QString version_text();
 
 private:

@@ -1,8 +1,9 @@
 #include "apps/settings/settings_screen.h"
 
 #include "apps/settings/settings_button.h"
-#include "engine/engine.h"
+#include "core/game_state.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/confirmation_modal.h"
@@ -81,6 +82,17 @@ QString SettingsScreen::tf_text(const QString& key, const I18n::Args& args, cons
     QString text = tr_text(key, fallback);
     for (const auto& [name, value] : args) text.replace(u'{' + name + u'}', value.toString());
     return text;
+}
+
+bool SettingsScreen::stored_flag(const char* key, bool fallback) {
+    GameState* state = Engine::game_state();
+    if (!state) return fallback;
+    const json::value v = state->get_variable(QLatin1String(key), fallback);
+    return v.is_bool() ? v.get_bool() : rec::truthy(v);
+}
+
+void SettingsScreen::store_flag(const char* key, bool value) {
+    if (GameState* state = Engine::game_state()) state->set_variable(QLatin1String(key), value);
 }
 
 QString SettingsScreen::state_text(const QString& label, const QString& state) {

@@ -43,6 +43,11 @@ public:
     // The other two-state text: the label followed by " ✓" when on.
     static QString check_text(const QString& label, bool on);
 
+    // A switch kept in the current protagonist's story variables (the fallback when unset or
+    // without a protagonist), and its writer.
+    static bool stored_flag(const char* key, bool fallback);
+    static void store_flag(const char* key, bool value);
+
     // A plain-text label of the given pixel size and colour.
     static QLabel* make_label(QWidget* parent, const QString& name, int px, const QColor& colour, bool bold = false);
     // A full-width settings button with the press effect; a toggle is checkable.

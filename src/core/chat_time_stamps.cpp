@@ -1,4 +1,4 @@
-#include "apps/messaging/chat_time_stamps.h"
+#include "core/chat_time_stamps.h"
 
 #include <QStringList>
 
@@ -100,4 +100,15 @@ QString ChatTimeStamps::group_last_time_stamp(const json::object& node) {
     const json::array& messages = rec::array(node, "messages");
     if (messages.empty()) return stamp_of(node);
     return group_time_stamp(node, int(messages.size()) - 1, QString());
+}
+
+QString ChatTimeStamps::shown_clock(const json::object& node, int group_index) {
+    const json::value* t = rec::find(node, "type");
+    const QString type = (!t || t->is_null()) ? QStringLiteral("message") : rec::text_of(*t);
+    if (type == QLatin1String("message") || type == QLatin1String("missed_call")) return stamp_of(node);
+    if (type != QLatin1String("group")) return {};
+    const int count = int(rec::array(node, "messages").size());
+    if (count == 0) return stamp_of(node);
+    const int index = (group_index < 0 || group_index >= count) ? count - 1 : group_index;
+    return group_time_stamp(node, index, QString());
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -37,7 +38,20 @@ inline void copy_sample_files(const TestRoots& roots, QStringList files, std::in
     }
 }
 
-inline void shoot(QWidget* window, const QString& name) {
+// Checks that a picture shows something: not one flat colour.
+inline void expect_not_flat(const QImage& image, const QString& name) {
+    const QRgb corner = image.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < image.height() && !varied; y += 4) {
+        for (int x = 0; x < image.width() && !varied; x += 4) varied = image.pixel(x, y) != corner;
+    }
+    EXPECT_TRUE(varied) << "one flat colour: " << qPrintable(name);
+}
+
+// Writes what the window shows as name.png and checks that the picture shows something (not
+// one flat colour) and, when a control is named, that a control of that name is visible
+// inside the window.
+inline void shoot(QWidget* window, const QString& name, const QString& visible_control = {}) {
     QCoreApplication::sendPostedEvents();
     window->repaint();
     // What the window shows on the screen. (QWidget::grab renders the tree again and
@@ -47,6 +61,14 @@ inline void shoot(QWidget* window, const QString& name) {
     const QPixmap picture = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     ASSERT_FALSE(picture.isNull()) << qPrintable(name);
     EXPECT_TRUE(picture.save(screenshot_dir() + QChar(u'/') + name + QStringLiteral(".png"))) << qPrintable(name);
+    expect_not_flat(picture.toImage(), name);
+    if (visible_control.isEmpty()) return;
+    bool shown = false;
+    for (QWidget* control : window->findChildren<QWidget*>(visible_control)) {
+        const QRect on_window(control->mapTo(window, QPoint(0, 0)), control->size());
+        if (control->isVisible() && window->rect().intersects(on_window)) shown = true;
+    }
+    EXPECT_TRUE(shown) << qPrintable(visible_control) << " not shown in " << qPrintable(name);
 }
 
 }  // namespace screenshots

@@ -1,4 +1,4 @@
-#include "apps/messaging/chat_time_stamps.h"
+#include "core/chat_time_stamps.h"
 
 #include <gtest/gtest.h>
 

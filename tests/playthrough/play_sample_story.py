@@ -1,0 +1,653 @@
+#!/usr/bin/env python3
+"""Plays the sample story in a real window, the way a player does, and checks what a player
+sees and keeps.
+
+The built game runs under its own Xvfb server with a fresh per-user folder and is driven only
+from outside, with xdotool (clicks, drags, key presses, closing the window); every check reads
+a screenshot of the screen (ImageMagick's import) or the files the game keeps. Each step
+prints one line and leaves its screenshot in the artifact folder. Waits poll the screen for
+the change a step expects, with a timeout; nothing sleeps for a fixed time beyond the short
+holds a gesture needs (a long press is a press held for 0.7 s).
+
+    tests/playthrough/play_sample_story.py [--game build/phone-story] [--out build/playthrough]
+
+Needs the Debian packages xvfb, xdotool and imagemagick (scripts/setup installs them).
+"""
+import argparse
+import ctypes
+import ctypes.util
+import json
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SCREEN = (1280, 800)  # a laptop screen: the first window must fit it
+PHONE_WIDTH = 590  # the phone's frame in a wide window
+
+# Colours of the sample's screens, as drawn (red, green, blue).
+CHAT_BACKGROUND = (15, 15, 19)
+REPLY_FILL = (41, 41, 56)
+YES_GREEN = (31, 115, 46)
+INPUT_FILL = (31, 31, 31)
+CHAT_HEADER = (26, 26, 37)
+BANNER_PANEL = (31, 31, 40)
+VIVAV_AVATAR = (227, 94, 150)  # the disc of her avatar, as a banner shows it
+PLAYER_BUBBLE = (38, 115, 217)
+CONFIRM_FILL = (108, 99, 255)  # the accent of the confirmation's Accept button
+
+
+class Failure(Exception):
+    pass
+
+
+# ---------------------------------------------------------------- the X server and pictures
+
+class Screen:
+    """An Xvfb server of its own, and screenshots of it as raw RGB bytes."""
+
+    def __init__(self, size):
+        self.width, self.height = size
+        read_fd, write_fd = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.display = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("QT_QPA_PLATFORM", None)  # the game runs on the X server, not offscreen
+
+    def run(self, *args, check=True):
+        return subprocess.run(list(args), env=self.env, check=check, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL).stdout
+
+    def grab(self):
+        data = self.run("import", "-window", "root", "-depth", "8", "rgb:-")
+        if len(data) != self.width * self.height * 3:
+            raise Failure("screenshot of %d bytes" % len(data))
+        return Picture(self.width, self.height, data)
+
+    def close(self):
+        self.server.terminate()
+        try:
+            self.server.wait(5)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+
+
+class Picture:
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def region_stats(self, box, step=4):
+        """Distinct colours (coarsely) and their spread inside box (x0, y0, x1, y1)."""
+        x0, y0, x1, y1 = box
+        seen = set()
+        for y in range(max(0, y0), min(self.height, y1), step):
+            for x in range(max(0, x0), min(self.width, x1), step):
+                r, g, b = self.pixel(x, y)
+                seen.add((r >> 4, g >> 4, b >> 4))
+        return len(seen)
+
+    def difference(self, other, box, step=3):
+        """Share of sampled pixels in box that differ visibly between two pictures."""
+        x0, y0, x1, y1 = box
+        changed = total = 0
+        for y in range(max(0, y0), min(self.height, y1), step):
+            for x in range(max(0, x0), min(self.width, x1), step):
+                total += 1
+                a, b = self.pixel(x, y), other.pixel(x, y)
+                if max(abs(a[0] - b[0]), abs(a[1] - b[1]), abs(a[2] - b[2])) > 24:
+                    changed += 1
+        return changed / max(1, total)
+
+    def save_png(self, path, box):
+        x0, y0, x1, y1 = box
+        rows = bytearray()
+        for y in range(y0, y1):
+            rows.append(0)
+            rows.extend(self.data[(y * self.width + x0) * 3:(y * self.width + x1) * 3])
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+        header = struct.pack(">IIBBBBB", x1 - x0, y1 - y0, 8, 2, 0, 0, 0)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 6))
+                    + chunk(b"IEND", b""))
+
+
+def near(colour, wanted, tolerance=10):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, wanted))
+
+
+def locate(picture, box, test, step=2):
+    """The centre of the pixels in box (x0, y0, x1, y1) that pass test, or None."""
+    xs, ys = [], []
+    x0, y0, x1, y1 = box
+    for y in range(max(0, y0), min(picture.height, y1), step):
+        for x in range(max(0, x0), min(picture.width, x1), step):
+            if test(picture.pixel(x, y)):
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 8:
+        return None
+    return sum(xs) // len(xs), sum(ys) // len(ys)
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def ask_window_to_close(display_name, window):
+    """What a window manager's close button does: a WM_DELETE_WINDOW message to the window."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise Failure("cannot open the X display to close the window")
+    event = XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.xclient.data[1] = 0  # CurrentTime
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+# ---------------------------------------------------------------- the game in its window
+
+class Game:
+    def __init__(self, screen, game, user_root, log_path):
+        self.screen = screen
+        self.log = open(log_path, "ab")
+        self.process = subprocess.Popen([game, "--content-root", ROOT, "--user-root", user_root], env=screen.env,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 20
+        self.window = None
+        while time.monotonic() < deadline and self.window is None:
+            if self.process.poll() is not None:
+                raise Failure("the game exited at start with code %d" % self.process.returncode)
+            found = screen.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), check=False).split()
+            if found:
+                self.window = found[0].decode()
+            else:
+                time.sleep(0.1)
+        if self.window is None:
+            raise Failure("no game window within 20 s")
+        geometry = dict(line.split("=", 1) for line in
+                        screen.run("xdotool", "getwindowgeometry", "--shell", self.window).decode().split())
+        self.x, self.y = int(geometry["X"]), int(geometry["Y"])
+        self.width, self.height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        if self.x < 0 or self.y < 0 or self.x + self.width > screen.width or self.y + self.height > screen.height:
+            raise Failure("the window %dx%d+%d+%d does not fit the %dx%d screen"
+                          % (self.width, self.height, self.x, self.y, screen.width, screen.height))
+        framed = self.width > PHONE_WIDTH + 60 and self.height <= self.width
+        self.phone_left = (self.width - PHONE_WIDTH) // 2 if framed else 0
+        self.phone_width = PHONE_WIDTH if framed else self.width
+
+    # Coordinates below are in the phone: x from its left edge, y from the window's top.
+    def at(self, x, y):
+        return self.x + self.phone_left + x, self.y + y
+
+    def phone_box(self):
+        return (self.x + self.phone_left, self.y, self.x + self.phone_left + self.phone_width, self.y + self.height)
+
+    def pixel(self, picture, x, y):
+        return picture.pixel(*self.at(x, y))
+
+    def click(self, x, y):
+        sx, sy = self.at(x, y)
+        self.screen.run("xdotool", "mousemove", str(sx), str(sy), "click", "1")
+
+    def drag(self, x, y0, y1, steps=8):
+        sx, sy = self.at(x, y0)
+        self.screen.run("xdotool", "mousemove", str(sx), str(sy), "mousedown", "1")
+        for i in range(1, steps + 1):
+            self.screen.run("xdotool", "mousemove", str(sx), str(sy + (y1 - y0) * i // steps))
+            time.sleep(0.01)
+        self.screen.run("xdotool", "mouseup", "1")
+
+    def long_press(self, x, y, hold=0.7):
+        sx, sy = self.at(x, y)
+        self.screen.run("xdotool", "mousemove", str(sx), str(sy), "mousedown", "1")
+        time.sleep(hold)  # the gesture itself: a press held past the 0.5 s long-press time
+        self.screen.run("xdotool", "mouseup", "1")
+
+    def wheel(self, x, y, up, clicks=1):
+        sx, sy = self.at(x, y)
+        self.screen.run("xdotool", "mousemove", str(sx), str(sy), "click", "--repeat", str(clicks), "4" if up else "5")
+
+    def close_window(self, timeout=15):
+        """Closes the window the way a window manager's close button does."""
+        ask_window_to_close(self.screen.display, int(self.window))
+        try:
+            self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not quit within %d s of its window closing" % timeout)
+        self.log.close()
+        return self.process.returncode
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait()
+        self.log.close()
+
+
+# ---------------------------------------------------------------- steps
+
+class Run:
+    def __init__(self, screen, out):
+        self.screen, self.out = screen, out
+        self.game = None
+        self.last = None
+        self.count = 0
+        self.started = time.monotonic()
+
+    def grab(self):
+        if self.game.process.poll() is not None:
+            raise Failure("the game exited (code %d)" % self.game.process.returncode)
+        return self.screen.grab()
+
+    def wait(self, what, predicate, timeout=15.0, keep=True):
+        """Polls the screen until predicate(picture) holds; returns that picture."""
+        deadline = time.monotonic() + timeout
+        while True:
+            picture = self.grab()
+            if predicate(picture):
+                return picture
+            if time.monotonic() > deadline:
+                if keep:
+                    self.save("timeout", picture)
+                raise Failure("%s: not seen within %.0f s" % (what, timeout))
+            time.sleep(0.05)
+
+    def wait_change(self, what, since=None, share=0.01, timeout=15.0, box=None, keep=True):
+        before = since or self.last
+        box = box or self.game.phone_box()
+        return self.wait(what, lambda p: p.difference(before, box) >= share, timeout, keep)
+
+    def wait_still(self, what, quiet=0.5, timeout=15.0):
+        """Waits until the screen stops changing for `quiet` seconds (animations, typing)."""
+        box = self.game.phone_box()
+        deadline = time.monotonic() + timeout
+        previous, still_since = self.grab(), time.monotonic()
+        while time.monotonic() - still_since < quiet:
+            if time.monotonic() > deadline:
+                raise Failure("%s: the screen kept changing for %.0f s" % (what, timeout))
+            time.sleep(0.05)
+            picture = self.grab()
+            if picture.difference(previous, box, step=4) > 0.0005:
+                previous, still_since = picture, time.monotonic()
+        return previous
+
+    def save(self, name, picture):
+        path = os.path.join(self.out, "%02d_%s.png" % (self.count, name))
+        box = self.game.phone_box() if self.game else (0, 0, picture.width, picture.height)
+        # The whole window, so the frame's edges are in the picture too.
+        if self.game:
+            box = (self.game.x, self.game.y, self.game.x + self.game.width, self.game.y + self.game.height)
+        picture.save_png(path, box)
+        return path
+
+    def step(self, name, picture, note="", changed=True):
+        """Records a step: its screenshot must not be blank, and (unless the step only waited
+        for something already there) must differ from the last."""
+        self.count += 1
+        box = self.game.phone_box()
+        if picture.region_stats(box) < 3:
+            self.save(name + "_blank", picture)
+            raise Failure("%s: the phone shows a blank screen" % name)
+        if changed and self.last is not None and picture.difference(self.last, box) < 0.002:
+            self.save(name + "_unchanged", picture)
+            raise Failure("%s: nothing changed on screen since the last step" % name)
+        self.save(name, picture)
+        self.last = picture
+        print("step %02d %-28s ok  %5.1f s%s" % (self.count, name, time.monotonic() - self.started,
+                                                ("  " + note) if note else ""), flush=True)
+
+
+# ---------------------------------------------------------------- what the phone shows where
+
+def reply_centre(game, index, count):
+    """The centre of reply button index (0 = top) of count, as the chat view stacks them."""
+    bottom = game.height - 102
+    return game.phone_width // 2, bottom - (count - 1 - index) * 45 - 19
+
+
+def replies_shown(game, count, dimmed=()):
+    """Whether count reply buttons stand in the reply area (dimmed ones, locked replies, are
+    not checked for their fill)."""
+    def test(picture):
+        for i in range(count):
+            if i in dimmed:
+                continue
+            _, y = reply_centre(game, i, count)
+            if not (near(game.pixel(picture, 24, y), REPLY_FILL, 6)
+                    and near(game.pixel(picture, game.phone_width - 24, y), REPLY_FILL, 6)):
+                return False
+        # No further button above the top one.
+        _, top = reply_centre(game, 0, count)
+        return not near(game.pixel(picture, 24, top - 45), REPLY_FILL, 6)
+    return test
+
+
+def pick_reply(run, index, count, what):
+    game = run.game
+    picture = run.wait(what + " offered", replies_shown(game, count), timeout=30)
+    run.step(what + "_offered", picture, changed=False)
+    game.click(*reply_centre(game, index, count))
+    run.step(what + "_picked", run.wait_change(what + " picked"))
+
+
+BANNER_TOP = 34  # a banner over an app: under the 26 px status bar, plus 8
+
+
+def banner_shown(game, picture):
+    return all(near(game.pixel(picture, x, 40), BANNER_PANEL, 2) for x in (200, 300))
+
+
+def wait_chat_banner(run, what, avatar, timeout=40):
+    """Waits for the banner of a chat with the contact whose avatar has this colour, letting
+    the banners of other apps (a post on the photo network) go by; returns the picture with
+    the banner in."""
+    game = run.game
+    deadline = time.monotonic() + timeout
+    while True:
+        run.wait("a banner after the %s chat" % what, lambda p: banner_shown(game, p),
+                 timeout=max(1.0, deadline - time.monotonic()))
+        picture = run.wait_still("the banner's entrance", quiet=0.4)
+        if not banner_shown(game, picture):
+            continue
+        # The avatar's disc, left of its initial.
+        if near(game.pixel(picture, 38, 70), avatar, 20):
+            return picture
+        run.step(what + "_other_banner", picture, changed=False)
+        # It leaves by itself after 4.5 s; the chat's banner follows it.
+        run.wait("the other banner to leave", lambda p: not banner_shown(game, p),
+                 timeout=max(1.0, deadline - time.monotonic()))
+
+
+def chat_header_shown(game, picture):
+    return all(near(game.pixel(picture, x, 58), CHAT_HEADER, 4) for x in (250, 350))
+
+
+def input_shown(game, picture):
+    return near(game.pixel(picture, 35, game.height - 74), INPUT_FILL, 6)
+
+
+def wait_chat_end(run, what):
+    """A chat has ended when its input area has gone, no reply is offered and nothing moves."""
+    game = run.game
+
+    def ended(p):
+        return not input_shown(game, p) and near(game.pixel(p, 35, game.height - 74), CHAT_BACKGROUND, 6)
+    for _ in range(3):
+        run.wait(what + " chat's end", ended, timeout=40)
+        picture = run.wait_still(what + " chat's last rows", quiet=1.0, timeout=20)
+        if ended(picture):
+            return picture
+    raise Failure("%s: the chat kept going" % what)
+
+
+def choice_centre(game, index, count):
+    """The centre of the stage's choice button index of count, stacked up from 204 px above
+    the bottom, 48 px high and 10 px apart."""
+    bottom = game.height - 204
+    return game.phone_width // 2, bottom - (count - 1 - index) * 58 - 24
+
+
+def stage_choice_shown(game, count):
+    def test(picture):
+        x, y = choice_centre(game, 0, count)
+        _, y_last = choice_centre(game, count - 1, count)
+        a, b = game.pixel(picture, 40, y), game.pixel(picture, 40, y_last)
+        return max(a) < 90 and max(b) < 90 and near(a, b, 8) and not near(a, game.pixel(picture, 40, y - 29), 4)
+    return test
+
+
+def play_scene(run, name, choice, count=3):
+    """Clicks through the scene's lines to its choice, picks, and clicks on to its end."""
+    game = run.game
+    run.wait("the rooftop scene", lambda p: not near(game.pixel(p, game.phone_width // 2, game.height // 2),
+                                                     CHAT_BACKGROUND, 8) and not input_shown(game, p), timeout=20)
+    run.step(name + "_start", run.wait_still("the scene's first line"))
+    # Inside the stage's text box, which lets taps through; once the scene is over, the
+    # same spot is the chat's empty foot, where a stray click opens nothing.
+    tap = (game.phone_width // 2, game.height - 120)
+    for clicks in range(40):
+        picture = run.grab()
+        if stage_choice_shown(game, count)(picture):
+            break
+        game.click(*tap)
+        run.wait_change("the scene's next line (click %d)" % (clicks + 1), share=0.002, timeout=5)
+    else:
+        run.save(name + "_stuck", picture)
+        raise Failure("the scene offered no choice after 40 clicks")
+    run.step(name + "_choice", picture, changed=False)
+    game.click(*choice_centre(game, choice, count))
+    run.step(name + "_picked", run.wait_change("the line after the choice", share=0.01))
+    for clicks in range(20):
+        picture = run.grab()
+        if chat_header_shown(game, picture):
+            break
+        game.click(*tap)
+        try:
+            run.wait_change("the scene's next line", since=picture, share=0.002, timeout=3, keep=False)
+        except Failure:
+            pass  # a click during a pause changes nothing; the next one goes on
+    else:
+        run.save(name + "_no_end", picture)
+        raise Failure("the scene did not end after 20 more clicks")
+    run.step(name + "_over", run.wait_still("the chat after the scene"))
+
+
+def player_bubbles(game, picture):
+    """Vertical ranges (top, bottom) of the player's bubbles on screen, top to bottom."""
+    rows, ranges = [], []
+    for y in range(90, game.height - 50, 2):
+        if near(game.pixel(picture, game.phone_width - 30, y), PLAYER_BUBBLE, 14):
+            rows.append(y)
+    for y in rows:
+        if ranges and y - ranges[-1][1] <= 4:
+            ranges[-1][1] = y
+        else:
+            ranges.append([y, y])
+    return [r for r in ranges if r[1] - r[0] >= 16]
+
+
+def rewind_to_last_player_message(run):
+    game = run.game
+    for _ in range(12):
+        picture = run.grab()
+        bubbles = player_bubbles(game, picture)
+        if bubbles:
+            break
+        game.wheel(game.phone_width // 2, game.height // 2, up=True, clicks=3)
+        run.wait_still("the scroll", quiet=0.3)
+    else:
+        raise Failure("no message of the player's found above the scene")
+    top, bottom = bubbles[-1]
+    run.step("rewind_target", picture, changed=False)
+    game.long_press(game.phone_width - 60, (top + bottom) // 2)
+    picture = run.wait_change("the rewind confirmation", share=0.02)
+    run.step("rewind_confirm", picture)
+    button = locate(picture, game.phone_box(), lambda c: near(c, CONFIRM_FILL, 14))
+    if not button:
+        raise Failure("the confirmation shows no confirm button")
+    run.screen.run("xdotool", "mousemove", str(button[0]), str(button[1]), "click", "1")
+    run.step("rewound", run.wait_still("the rewound chat"))
+    game.click(game.phone_width // 2, game.height // 2)  # a tap on the chat continues from there
+
+
+def completed_nodes(slot, dialogue):
+    try:
+        with open(slot, encoding="utf-8") as f:
+            record = json.load(f)
+    except (OSError, ValueError) as error:
+        raise Failure("the autosave %s cannot be read: %s" % (slot, error))
+    protagonist = record.get("meta", {}).get("protagonist_id", "deda")
+    return record.get("data", {}).get(protagonist, {}).get("completed_nodes", {}).get(dialogue, [])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--game", default=os.path.join(ROOT, "build", "phone-story"))
+    parser.add_argument("--out", default=os.path.join(ROOT, "build", "playthrough"))
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import"):
+        if not shutil.which(tool):
+            print("play-through: %s is missing (scripts/setup installs it)" % tool, file=sys.stderr)
+            return 2
+    shutil.rmtree(args.out, ignore_errors=True)
+    os.makedirs(args.out)
+    user_root = tempfile.mkdtemp(prefix="phone-story-user-")
+    screen = Screen(SCREEN)
+    run = Run(screen, args.out)
+    log_path = os.path.join(args.out, "game.log")
+    try:
+        play(run, args.game, user_root, log_path)
+    except Failure as failure:
+        print("play-through FAILED at step %02d: %s (screenshots in %s)" % (run.count + 1, failure, args.out))
+        if run.game:
+            run.game.kill()
+        return 1
+    finally:
+        screen.close()
+        shutil.rmtree(user_root, ignore_errors=True)
+    print("play-through passed: %d steps in %.1f s (screenshots in %s)" % (run.count, time.monotonic() - run.started,
+                                                                           os.path.relpath(args.out, ROOT)))
+    return 0
+
+
+def play(run, game_path, user_root, log_path):
+    run.game = game = Game(run.screen, game_path, user_root, log_path)
+    run.step("language_picker", run.wait("the language picker", lambda p: p.region_stats(game.phone_box()) >= 3))
+    game.click(game.phone_width // 2, 443)  # the second row: English
+    picture = run.wait_change("the age gate")
+    run.step("age_gate", picture)
+    yes = locate(picture, game.phone_box(), lambda c: near(c, YES_GREEN, 12))
+    if not yes:
+        raise Failure("no Yes button on the age gate")
+    run.screen.run("xdotool", "mousemove", str(yes[0]), str(yes[1]), "click", "1")
+
+    def splash(p):
+        box = game.phone_box()
+        logo = locate(p, box, lambda c: min(c) > 200, step=4)
+        return logo is not None and locate(p, box, lambda c: near(c, YES_GREEN, 12), step=4) is None
+    run.step("splash", run.wait("the splash logo", splash))
+
+    def wallpaper(p):
+        return sum(game.pixel(p, game.phone_width // 2, game.height - 120)) > 150
+    picture = run.wait("the lock screen", wallpaper, timeout=10)
+    run.step("lock_screen", run.wait_still("the lock screen"))
+
+    # Unlock: a swipe up from the lower half.
+    game.drag(game.phone_width // 2, game.height - 160, game.height - 420)
+    picture = run.wait_change("the home screen", share=0.05)
+    run.step("home_screen", run.wait_still("the home screen's entrance"))
+
+    game.click(79, 196)  # the first tile: messaging
+    run.step("messaging_open", run.wait("the messaging app",
+             lambda p: near(game.pixel(p, game.phone_width // 2, game.height // 2), CHAT_BACKGROUND)))
+    # Every chat of the sample in turn: its replies, its end, and the banner of the next one,
+    # whose tap opens it.
+    chats = [("intro", [(0, 2)]), ("cafe", [(0, 2)]), ("moving", [(1, 2)]), ("rooftop_media", [(0, 1)])]
+    for number, (name, picks) in enumerate(chats):
+        for index, count in picks:
+            pick_reply(run, index, count, name + "_reply")
+        # Its end unlocks the next chat, whose banner comes down over the header (a banner of
+        # another app, such as a post on the photo network, may come first: it is let go).
+        picture = wait_chat_banner(run, name, VIVAV_AVATAR)
+        if input_shown(game, picture):
+            raise Failure("a banner came while the %s chat was still running" % name)
+        run.step(name + "_end_next_banner", picture, changed=False)
+        game.click(game.phone_width // 2, BANNER_TOP + 36)
+        run.step(name + "_banner_opened", run.wait_change("the chat of the banner", share=0.05))
+
+    # The night: a locked reply shows its hint; going up starts the rooftop scene.
+    picture = run.wait("the night chat's replies", replies_shown(game, 3, dimmed=(2,)), timeout=30)
+    run.step("night_replies", picture, changed=False)
+    game.click(*reply_centre(game, 2, 3))
+    run.step("night_locked_hint", run.wait_change("the unlock hint", share=0.003))
+    game.click(*reply_centre(game, 0, 3))
+    play_scene(run, "scene", choice=0)
+    run.step("night_end", wait_chat_end(run, "night"))
+
+    # Rewind: hold the player's last message before the scene, confirm, and take the other way.
+    rewind_to_last_player_message(run)
+    play_scene(run, "scene_again", choice=1)
+    run.step("night_end_again", wait_chat_end(run, "night again"))
+
+    # Quit by closing the window; start again: the progress is kept.
+    code = game.close_window()
+    if code != 0:
+        raise Failure("the game exited with code %d after its window was closed" % code)
+    slot = os.path.join(user_root, "saves", "slot_0.sav")
+    completed = completed_nodes(slot, "chats/vivav_noche")
+    for node in ("sube", "escena", "sola", "foto", "cierre"):
+        if node not in completed:
+            raise Failure("the autosave lacks node %s of the night chat: %s" % (node, completed))
+    if "juntos" in completed:
+        raise Failure("the autosave still holds the rewound branch")
+    print("step %02d %-28s ok  %5.1f s  %d nodes of the night chat kept" % (
+        run.count + 1, "closed_and_saved", time.monotonic() - run.started, len(completed)), flush=True)
+    run.count += 1
+
+    run.game = game = Game(run.screen, game_path, user_root, log_path)
+    run.last = None
+    run.step("restart_splash", run.wait("the splash", lambda p: p.region_stats(game.phone_box()) >= 3))
+    run.wait("the lock screen", lambda p: sum(game.pixel(p, game.phone_width // 2, game.height - 120)) > 150)
+    game.drag(game.phone_width // 2, game.height - 160, game.height - 420)
+    run.wait_change("the home screen", since=run.grab(), share=0.05)
+    run.step("restart_home", run.wait_still("the home screen's entrance"))
+    game.click(79, 196)
+    run.wait_change("the messaging app", share=0.05)
+    # The list: Vivav's played chats, and the morning chat at the door, still unread.
+    run.step("restart_chat_list", run.wait_still("the conversation list"))
+    game.click(game.phone_width // 2, 186)  # the second row
+    run.wait_change("the morning chat", share=0.05)
+    pick_reply(run, 0, 2, "door_reply")
+    run.step("sample_over", wait_chat_end(run, "the door"))
+    code = game.close_window()
+    if code != 0:
+        raise Failure("the game exited with code %d after its window was closed" % code)
+    completed = completed_nodes(slot, "chats/vivav_noche")
+    if "sola" not in completed:
+        raise Failure("after the restart the autosave lost the night chat's end: %s" % completed)
+    if "fin_muestra" not in completed_nodes(slot, "chats/zozeda_portal"):
+        raise Failure("the autosave lacks the sample's last beat")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
