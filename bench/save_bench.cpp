@@ -1,82 +1,72 @@
-// Cost of the autosave against the size of the story state, and of one node entry (which
-// records the node and writes the autosave slot) in a long play.
+// The cost of one autosave after playing the synthetic dialogue to 1k, 10k and 50k nodes
+// (a checkpoint every 100 nodes, 3,000 story variables): gui_us is the time the GUI thread
+// spends in one autosave (the snapshot handed to the writer, averaged over 200 calls),
+// writer_ms the wall-clock time of one write by the save writer (serialization from the
+// shared parts, reusing the checkpoints' cached text, plus the atomic write and syncs), and
+// first_write_ms the first write, which also makes the checkpoints' text.
+
+#include "bench_story.h"
 
 #include "core/game_state.h"
-#include "engine/engine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <memory>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 
 namespace {
 
-constexpr int NODES_PER_DIALOGUE = 200;
+void autosave_cost(benchmark::State& state, int nodes) {
+    BenchStory story(nodes);
+    story.reset(false);
+    story.play();
+    GameState* gs = story.state();
+    gs->autosave_enabled = true;
 
-// A started engine over temporary roots with one protagonist whose record holds `visited`
-// visited nodes (and as many history entries), spread over dialogues of 200 nodes, plus a
-// few hundred story variables and a checkpoint every 500 nodes.
-struct State {
-    QTemporaryDir packaged;
-    QTemporaryDir user;
-    std::unique_ptr<Engine> engine;
-    GameState* gs = nullptr;
+    QElapsedTimer timer;
+    timer.start();
+    gs->autosave();
+    gs->wait_for_saves();
+    const double first_ms = double(timer.nsecsElapsed()) / 1e6;
 
-    explicit State(int visited) {
-        const QString config = packaged.path() + "/data/free/config/protagonists.json";
-        QDir().mkpath(QFileInfo(config).absolutePath());
-        QFile f(config);
-        if (f.open(QIODevice::WriteOnly)) f.write(R"({"default_protagonist": "p", "protagonists": {"p": {}}})");
-        f.close();
-        EngineConfig c;
-        c.packaged_root = packaged.path();
-        c.user_root = user.path();
-        c.clock_mode = Clock::Mode::Manual;
-        c.load_autosave = false;
-        engine = std::make_unique<Engine>(c);
-        gs = Engine::game_state();
-        gs->start();
-        for (int i = 0; i < 300; ++i) gs->set_variable(QStringLiteral("flag:%1").arg(i), i % 3 == 0);
-        for (int i = 0; i < visited; ++i) {
-            // Spy ids skip the dialogue file lookup, so the bench measures the record alone.
-            const QString dialogue = QStringLiteral("spy:bench/d%1").arg(i / NODES_PER_DIALOGUE);
-            gs->mark_node_completed(dialogue, QStringLiteral("node_%1").arg(i % NODES_PER_DIALOGUE));
-        }
-    }
-
-    qint64 slot_bytes() const { return QFileInfo(GameState::save_path(0)).size(); }
-};
-
-void BM_Autosave(benchmark::State& state) {
-    State s(int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(s.gs->autosave());
-    state.counters["slot_kB"] = double(s.slot_bytes()) / 1024.0;
-}
-
-void BM_NodeEntryWithAutosave(benchmark::State& state) {
-    State s(int(state.range(0)));
-    int i = 0;
+    double gui_ns = 0.0;
+    double writer_ns = 0.0;
+    qint64 calls = 0;
+    qint64 writes = 0;
     for (auto _ : state) {
-        const QString node = QStringLiteral("live_%1").arg(i++);
-        s.gs->mark_node_completed(QStringLiteral("spy:bench/live"), node);
-        s.gs->set_dialogue_session(QStringLiteral("spy:bench/live"), node, false);
+        constexpr int kCalls = 200;
+        for (int i = 0; i < kCalls; ++i) {
+            timer.restart();
+            gs->autosave();
+            gui_ns += double(timer.nsecsElapsed());
+        }
+        calls += kCalls;
+        gs->wait_for_saves();
+        timer.restart();
+        gs->autosave();
+        gs->wait_for_saves();
+        writer_ns += double(timer.nsecsElapsed());
+        ++writes;
     }
-    state.counters["slot_kB"] = double(s.slot_bytes()) / 1024.0;
+    state.counters["gui_us"] = gui_ns / double(calls) / 1e3;
+    state.counters["writer_ms"] = writer_ns / double(writes) / 1e6;
+    state.counters["first_write_ms"] = first_ms;
+    state.counters["checkpoints"] = double(gs->get_checkpoints().size());
+    state.counters["slot_bytes"] = double(story.slot_bytes());
 }
 
 }  // namespace
 
-BENCHMARK(BM_Autosave)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NodeEntryWithAutosave)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    const std::pair<int, int> sizes[] = {{1000, 5}, {10000, 3}, {50000, 1}};
+    for (const auto& [nodes, iterations] : sizes) {
+        benchmark::RegisterBenchmark(("BM_AutosaveAtEnd/" + std::to_string(nodes)).c_str(),
+                                     [nodes = nodes](benchmark::State& s) { autosave_cost(s, nodes); })
+            ->Iterations(iterations)->UseRealTime()->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -54,11 +54,10 @@ bool DialogueContent::is_chat_visible(const QString& dialogue_id, const QString&
     GameState* gs = StoryContext::game_state();
     if (!gs) return false;
     // The unlock stamp of the protagonist asked about, which need not be the current one.
-    const json::object& record = rec::object(gs->records(), rec::str(p));
-    const json::value* v = rec::find(rec::object(record, "variables"), rec::str(QStringLiteral("dialogue_unlocked:") + id));
-    if (!v) return false;
-    if (v->is_string()) return !v->get_string().empty();
-    return rec::truthy(*v);
+    const json::value v = gs->get_variable_of(p, QStringLiteral("dialogue_unlocked:") + id);
+    if (v.is_null()) return false;
+    if (v.is_string()) return !v.get_string().empty();
+    return rec::truthy(v);
 }
 
 // ---------------------------------------------------------------- contact, title, avatar, preview

@@ -348,10 +348,9 @@ bool SpyContent::has_any_visible_content() {
     }
     GameState* gs = StoryContext::game_state();
     if (!gs || gs->current_protagonist_id.isEmpty()) return false;
-    const json::object data = gs->get_current_data();
-    for (const auto& kv : rec::object(data, "variables")) {
-        const json::value& v = kv.value();
-        if (rec::qs(kv.key()).startsWith(QLatin1String("spy_unlocked:")) && v.is_bool() && v.get_bool()) return true;
-    }
-    return false;
+    bool any = false;
+    gs->for_each_variable([&any](std::string_view key, const json::value& v) {
+        if (key.starts_with("spy_unlocked:") && v.is_bool() && v.get_bool()) any = true;
+    });
+    return any;
 }

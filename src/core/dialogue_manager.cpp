@@ -1,7 +1,8 @@
 #include "core/dialogue_manager.h"
 
-#include "core/chat_time_stamps.h"
 #include "core/content_loader.h"
+#include "core/dialogue_effects.h"
+#include "core/dialogue_nodes.h"
 #include "core/game_state.h"
 #include "core/spy_storage_id.h"
 #include "core/story_context.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-const QString kPlayer = QStringLiteral("player");
-const QString kInPerson = QStringLiteral("in_person");
-
 QString type_of(const json::object& node) {
     const json::value* t = rec::find(node, "type");
     if (!t || t->is_null()) return QStringLiteral("message");
@@ -29,24 +27,6 @@ bool is_pause_like(const json::object& node) {
     return type == QLatin1String("pause") || (type == QLatin1String("end") && rec::flag(node, "pause"));
 }
 
-QString text_or(const json::object& obj, std::string_view key, const QString& fallback) {
-    return rec::find(obj, key) ? rec::text(obj, key) : fallback;
-}
-
-// Seconds of a node delay: a number above 0, else the fallback (absent, null, 0 or less).
-double delay_or(const json::object& node, std::string_view key, double fallback) {
-    const double d = rec::real(node, key, 0.0);
-    return d > 0.0 ? d : fallback;
-}
-
-json::value jtext(const QString& s) { return json::value(json::string(rec::str(s))); }
-
-const json::value& effects_of(const json::object& node) {
-    static const json::value none;
-    const json::value* v = rec::find(node, "effects");
-    return v ? *v : none;
-}
-
 QString spy_target_of(const QString& storage_id) {
     const std::optional<SpyStorageParts> parts = SpyStorageId::parse_storage_id(storage_id);
     return parts ? parts->target : QString();
@@ -54,7 +34,8 @@ QString spy_target_of(const QString& storage_id) {
 
 }  // namespace
 
-DialogueManager::DialogueManager(QObject* parent) : QObject(parent) {}
+DialogueManager::DialogueManager(QObject* parent)
+    : QObject(parent), _nodes(std::make_unique<DialogueNodes>(*this)), _effects(std::make_unique<DialogueEffects>(*this)) {}
 
 DialogueManager::~DialogueManager() = default;
 
@@ -115,15 +96,15 @@ void DialogueManager::_clear_history() {
     _skip_next_history = false;
 }
 
-void DialogueManager::_install(const json::object& data, const QString& runtime_id) {
-    _active_dialogue = data;
+void DialogueManager::_install(json::object data, const QString& runtime_id) {
+    _active_dialogue = std::move(data);
     _active_dialogue_id = runtime_id;
     _active_node_id.clear();
     _presented.reset();
 }
 
-bool DialogueManager::_begin_flow(const json::object& data, const QString& runtime_id, bool clear_history) {
-    _install(data, runtime_id);
+bool DialogueManager::_begin_flow(json::object data, const QString& runtime_id, bool clear_history) {
+    _install(std::move(data), runtime_id);
     if (clear_history) _clear_history();
     _bump_generation();
     const quint64 gen = _generation;
@@ -139,7 +120,7 @@ const json::object* DialogueManager::_node(const QString& node_id) const {
 bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& start_node, bool force_restart,
                                      QString* entry) {
     ContentLoader* cl = StoryContext::content_loader();
-    const json::object data = cl ? cl->load_dialogue(dialogue_id) : json::object();
+    json::object data = cl ? cl->load_dialogue(dialogue_id) : json::object();
     if (data.empty()) {
         qWarning("DialogueManager: dialogue not found: %s", qUtf8Printable(dialogue_id));
         return false;
@@ -163,7 +144,7 @@ bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& 
     _reset_position();
     _bg_messages_shown = 0;
     _bg_paused = false;
-    if (!_begin_flow(data, dialogue_id, true)) return false;
+    if (!_begin_flow(std::move(data), dialogue_id, true)) return false;
     *entry = first;
     return true;
 }
@@ -353,7 +334,11 @@ void DialogueManager::enter_node(const QString& node_id) { _drive(Next::enter(no
 void DialogueManager::_drive(Next first) { _drive(std::move(first), Task()); }
 
 void DialogueManager::_drive(Next step, Task task) {
-    if (_drive_depth == 0) _drive_entries = 0;
+    if (_drive_depth == 0) {
+        _frame_entries = 0;
+        if (!_chain_continues) _chain_seen.clear();
+        _chain_continues = false;
+    }
     ++_drive_depth;
     struct Leave {
         int& depth;
@@ -364,6 +349,7 @@ void DialogueManager::_drive(Next step, Task task) {
         case Next::Stop: return;
         case Next::Wait: _start_wait(task, step.wait_ms); return;
         case Next::Enter:
+            if (_yield_if_over_budget(step, task)) return;
             if (!_enter(step.node_id, task)) return;
             break;
         case Next::Chain: {
@@ -375,15 +361,38 @@ void DialogueManager::_drive(Next step, Task task) {
         }
         case Next::Run: break;
         }
-        step = _handle(task);
+        step = _nodes->_handle(task);
     }
+}
+
+bool DialogueManager::_yield_if_over_budget(const Next& step, const Task& task) {
+    if (++_frame_entries <= NODE_FRAME_BUDGET) return false;
+    Clock* clock = PlatformContext::clock();
+    if (!clock) return false;
+    const quint64 gen = _generation;
+    clock->next_frame(this, [this, gen, step, task] {
+        if (gen != _generation) return;
+        _chain_continues = true;
+        _drive(step, task);
+    });
+    return true;
+}
+
+bool DialogueManager::_is_cycle(const QString& runtime_id, const QString& node_id) {
+    GameState* gs = StoryContext::game_state();
+    const quint64 version = gs ? gs->story_version() : 0;
+    const QString key = runtime_id + QChar(u'\n') + node_id;
+    const auto seen = _chain_seen.constFind(key);
+    if (seen != _chain_seen.constEnd() && *seen == version) return true;
+    _chain_seen.insert(key, version);
+    return false;
 }
 
 void DialogueManager::_push_history(const QString& node_id) {
     NodeHistoryEntry entry;
     entry.node_id = node_id;
     if (GameState* gs = StoryContext::game_state()) {
-        entry.variables = rec::object(gs->get_current_data(), "variables");
+        entry.variables = gs->variables_snapshot();
         entry.game_time = gs->current_game_time;
         entry.narrative_day = gs->get_narrative_day();
     }
@@ -403,7 +412,7 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
         return false;
     }
     // A copy: listeners of the events below may replace the running file.
-    const json::object node = *found;
+    json::object node = *found;
     const QString id = _active_dialogue_id;
     const quint64 gen = _generation;
 
@@ -430,16 +439,16 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
                 options.push_back(o);
             }
         }
-        json::object variables;
+        SharedMap<json::value> variables;
         if (gs) {
             gs->save_checkpoint(id, node_id, options);
-            variables = rec::object(gs->get_current_data(), "variables");
+            variables = gs->variables_snapshot();
         }
         emit checkpoint_reached(id, node_id, variables, texts.join(QChar(u'|')));
         if (gen != _generation) return false;
     }
 
-    if (++_drive_entries > NODE_LOOP_BUDGET || _drive_depth > MAX_NESTED_DRIVES) {
+    if (_drive_depth > MAX_NESTED_DRIVES || _is_cycle(id, node_id)) {
         qWarning("DialogueManager: node loop detected at %s in %s", qUtf8Printable(node_id), qUtf8Printable(id));
         return false;
     }
@@ -461,26 +470,10 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
     task.generation = gen;
     task.kind = *kind;
     task.node_id = node_id;
-    task.node = node;
+    task.node = std::move(node);
     return true;
 }
 
-DialogueManager::Next DialogueManager::_handle(Task& task) {
-    switch (task.kind) {
-    case Kind::Message: return _handle_message(task);
-    case Kind::Group: return _handle_group(task);
-    case Kind::Choice: return _handle_choice(task);
-    case Kind::Condition: return _handle_condition(task);
-    case Kind::Action: return _handle_action(task);
-    case Kind::Status: return _handle_status(task);
-    case Kind::Narration: return _handle_narration(task);
-    case Kind::MissedCall: return _handle_missed_call(task);
-    case Kind::Vn: return _handle_vn(task);
-    case Kind::Pause: return _handle_pause(task);
-    case Kind::Portal: return _handle_portal(task);
-    }
-    return Next::stop();
-}
 
 // ------------------------------------------------------------------ waits
 
@@ -497,6 +490,8 @@ qint64 DialogueManager::_effective_ms(double seconds) const {
 }
 
 void DialogueManager::_start_wait(const Task& task, qint64 ms) {
+    // A real wait ends the chain of zero-delay nodes.
+    _chain_seen.clear();
     _waiting = true;
     _wait_skip_requested = false;
     _wait_step(task, ms);
@@ -535,7 +530,7 @@ bool DialogueManager::_pace_after_message(const QString& sender) {
     ++_bg_messages_shown;
     if (_bg_messages_shown < _bg_cap()) return false;
     _bg_paused = true;
-    return sender != kPlayer;
+    return sender != QLatin1String("player");
 }
 
 // ------------------------------------------------------------------ node helpers
@@ -607,148 +602,9 @@ json::array DialogueManager::_display_options(const json::object& node) const {
 
 // ------------------------------------------------------------------ handlers
 
-DialogueManager::Next DialogueManager::_handle_message(Task& task) {
-    const json::object& node = task.node;
-    auto after_effects = [&]() -> Next {
-        _apply_effects(effects_of(node));
-        if (_stale(task)) return Next::stop();
-        const QString next = StoryRules::node_ref(node, "next");
-        if (!next.isEmpty() && next != task.node_id) return Next::enter(next);
-        end_dialogue();
-        return Next::stop();
-    };
-    switch (task.stage) {
-    case 0: {
-        _spy_location(node);
-        _track_story_time(node);
-        if (_stale(task)) return Next::stop();
-        task.sender = text_or(node, "sender", QStringLiteral("unknown"));
-        task.typing = rec::flag(node, "typing_indicator") && _effective_mode(node) != kInPerson;
-        if (_resume_skip_emit) {
-            _resume_skip_emit = false;
-            return after_effects();
-        }
-        double delay = rec::real(node, "delay", 0.0);
-        if (delay <= 0.0 && !task.typing && _default_delay_enabled()) delay = DEFAULT_MESSAGE_DELAY_SEC;
-        task.stage = 1;
-        if (const qint64 ms = _effective_ms(delay); ms > 0) return Next::wait(ms);
-        [[fallthrough]];
-    }
-    case 1: {
-        emit message_shown(_active_dialogue_id, task.node_id, task.sender, rec::raw_text(node, "text"),
-                           rec::text(node, "media_path"), 0.0, task.typing, -1);
-        if (_stale(task)) return Next::stop();
-        task.stage = 2;
-        if (task.typing && task.sender != kPlayer && !skip_mode) {
-            if (const qint64 ms = _effective_ms(TYPING_PRESENTATION_SEC); ms > 0) return Next::wait(ms);
-        }
-        [[fallthrough]];
-    }
-    default:
-        if (_pace_after_message(task.sender)) return Next::stop();
-        return after_effects();
-    }
-}
 
-DialogueManager::Next DialogueManager::_handle_group(Task& task) {
-    const json::object& node = task.node;
-    const json::array& messages = rec::array(node, "messages");
-    for (;;) {
-        switch (task.stage) {
-        case 0: {
-            _spy_location(node);
-            const int start = std::max(0, _group_start_index);
-            _group_start_index = 0;
-            _apply_effects(effects_of(node));
-            if (_stale(task)) return Next::stop();
-            task.index = start;
-            task.run_first = start;
-            task.stage = 1;
-            break;
-        }
-        case 1: {
-            if (task.index >= int(messages.size())) {
-                task.stage = 4;
-                break;
-            }
-            if (_stale(task)) return Next::stop();
-            const json::value& m = messages[size_t(task.index)];
-            const json::object& message = m.is_object() ? m.get_object() : rec::empty_object();
-            _spy_location(message);
-            _group_msg_index = task.index;
-            if (GameState* gs = StoryContext::game_state()) gs->set_dialogue_session(_active_dialogue_id, task.node_id, false, task.index);
-            task.sender = text_or(message, "sender", QStringLiteral("unknown"));
-            task.typing = rec::flag(message, "typing_indicator") && _effective_mode(node) != kInPerson;
-            task.stage = 2;
-            if (task.index > task.run_first) {
-                const double between = rec::real(node, "delay_between", 1.5);
-                if (between > 0.0) {
-                    if (const qint64 ms = _effective_ms(between); ms > 0) return Next::wait(ms);
-                }
-            }
-            break;
-        }
-        case 2: {
-            const json::value& m = messages[size_t(task.index)];
-            const json::object& message = m.is_object() ? m.get_object() : rec::empty_object();
-            // Each message moves the clock to the time it shows, as a single message does.
-            _track_story_time(ChatTimeStamps::group_time_stamp(node, task.index));
-            if (_stale(task)) return Next::stop();
-            emit message_shown(_active_dialogue_id, task.node_id, task.sender, rec::raw_text(message, "text"),
-                               rec::text(message, "media_path"), 0.0, task.typing, task.index);
-            if (_stale(task)) return Next::stop();
-            task.stage = 3;
-            if (task.typing && task.sender != kPlayer && !skip_mode) {
-                if (const qint64 ms = _effective_ms(TYPING_PRESENTATION_SEC); ms > 0) return Next::wait(ms);
-            }
-            break;
-        }
-        case 3:
-            if (_pace_after_message(task.sender)) return Next::stop();
-            ++task.index;
-            task.stage = 1;
-            break;
-        default:
-            if (_stale(task)) return Next::stop();
-            _group_msg_index = -1;
-            return _go_next(node);
-        }
-    }
-}
 
-DialogueManager::Next DialogueManager::_choose_option(const json::object& option, const QString& node_id,
-                                                      quint64 generation) {
-    _presented.reset();
-    _apply_effects(effects_of(option));
-    if (generation != _generation) return Next::stop();
-    const QString next = StoryRules::node_ref(option, "next");
-    if (next.isEmpty()) {
-        end_dialogue();
-        return Next::stop();
-    }
-    if (GameState* gs = StoryContext::game_state()) gs->set_choice_taken(_active_dialogue_id, node_id, next);
-    return Next::enter(next);
-}
 
-DialogueManager::Next DialogueManager::_handle_choice(Task& task) {
-    const json::object& node = task.node;
-    if (!_is_viewed()) {
-        _bg_paused = true;
-        return Next::stop();
-    }
-    json::array options = _display_options(node);
-    if (skip_mode && rec::text(node, "choice_type") == QLatin1String("cosmetic")) {
-        for (const auto& o : options) {
-            if (!rec::flag(o.get_object(), "disabled")) return _choose_option(o.get_object(), task.node_id, task.generation);
-        }
-    }
-    if (options.empty()) return _go_next(node, QStringLiteral("fallback_next"));
-    _apply_effects(effects_of(node));
-    if (_stale(task)) return Next::stop();
-    _presented = Presented{task.node_id, task.generation, options};
-    emit choice_presented(_active_dialogue_id, options);
-    return Next::stop();
-}
 
 void DialogueManager::choose(int option_index) {
     if (_active_dialogue.empty()) return;
@@ -759,131 +615,16 @@ void DialogueManager::choose(int option_index) {
     if (option_index < 0 || size_t(option_index) >= _presented->options.size()) return;
     const json::object option = _presented->options[size_t(option_index)].get_object();
     if (rec::flag(option, "disabled")) return;
-    _drive(_choose_option(option, _active_node_id, _generation));
+    _drive(_nodes->_choose_option(option, _active_node_id, _generation));
 }
 
-DialogueManager::Next DialogueManager::_handle_condition(Task& task) {
-    const bool result = evaluate_condition(rec::text(task.node, "condition"));
-    const QString branch = result ? QStringLiteral("true_next") : QStringLiteral("false_next");
-    emit condition_branch(_active_dialogue_id, branch);
-    if (_stale(task)) return Next::stop();
-    return _go_next(task.node, branch);
-}
 
-DialogueManager::Next DialogueManager::_handle_action(Task& task) {
-    _spy_location(task.node);
-    _apply_effects(effects_of(task.node));
-    if (_stale(task)) return Next::stop();
-    return _go_next(task.node);
-}
 
-DialogueManager::Next DialogueManager::_handle_status(Task& task) {
-    const json::object& node = task.node;
-    GameState* gs = StoryContext::game_state();
-    QString character = rec::text(node, "character_id");
-    if (character.isEmpty()) character = rec::text(rec::object(_active_dialogue, "meta"), "character");
-    const QString space = character.isEmpty() ? QStringLiteral("global") : character;
-    const QString prefix = QStringLiteral("relation:") + space + QChar(u':');
 
-    const QString layout_id = rec::text(node, "layout_id");
-    const json::array& bar_order = rec::array(node, "bar_order");
-    const json::array& bar_defs = rec::array(node, "bar_defs");
-    if (gs) {
-        auto register_defs = [&](const json::array& defs) {
-            for (const auto& d : defs) {
-                if (d.is_object() && !rec::text(d.get_object(), "id").isEmpty()) gs->register_relation_bar_def(space, d.get_object());
-            }
-        };
-        if (!layout_id.isEmpty() && (!bar_order.empty() || bar_defs.empty())) {
-            if (ContentLoader* cl = StoryContext::content_loader()) register_defs(rec::array(cl->get_bar_layout(layout_id), "bars"));
-        }
-        register_defs(bar_defs);
-        if (!bar_order.empty()) {
-            gs->set_variable(prefix + QStringLiteral("bar_order"), bar_order);
-        } else if (!bar_defs.empty()) {
-            json::array ids;
-            for (const auto& d : bar_defs) {
-                if (!d.is_object()) continue;
-                const QString id = rec::text(d.get_object(), "id");
-                if (!id.isEmpty()) ids.emplace_back(json::string(rec::str(id)));
-            }
-            if (!ids.empty()) gs->set_variable(prefix + QStringLiteral("bar_order"), ids);
-        }
-        for (const auto& kv : rec::object(node, "bars")) gs->set_variable(prefix + rec::qs(kv.key()), kv.value());
-        if (!character.isEmpty()) {
-            const QString c = QStringLiteral("relation:") + character + QChar(u':');
-            const QString relation = rec::text(node, "relation");
-            const QString text = rec::text(node, "text");
-            const QString image = rec::text(node, "image");
-            if (!relation.isEmpty()) gs->set_variable(c + QStringLiteral("relation"), jtext(relation));
-            if (!text.isEmpty()) gs->set_variable(c + QStringLiteral("desc"), jtext(text));
-            if (!image.isEmpty()) gs->set_variable(c + QStringLiteral("image"), jtext(image));
-        }
-    }
-    if (_stale(task)) return Next::stop();
-    json::object status;
-    const json::value* image = rec::find(node, "image");
-    status["image"] = image ? *image : json::value(json::string());
-    status["relation"] = rec::str(rec::text(node, "relation"));
-    status["bars"] = rec::object(node, "bars");
-    status["text"] = rec::str(rec::raw_text(node, "text"));
-    emit status_update(_active_dialogue_id, task.node_id, status);
-    if (_stale(task)) return Next::stop();
-    return _go_next(node);
-}
 
-DialogueManager::Next DialogueManager::_effects_then_next_or_chain(Task& task) {
-    _apply_effects(effects_of(task.node));
-    if (_stale(task)) return Next::stop();
-    return _go_next_or_chain(task.node);
-}
 
-DialogueManager::Next DialogueManager::_show_after_delay(Task& task, double default_delay_s, NodeShown shown) {
-    if (task.stage == 0) {
-        if (_resume_skip_emit) {
-            _resume_skip_emit = false;
-            return _effects_then_next_or_chain(task);
-        }
-        task.stage = 1;
-        if (const qint64 ms = _effective_ms(delay_or(task.node, "delay", default_delay_s)); ms > 0) return Next::wait(ms);
-    }
-    emit (this->*shown)(_active_dialogue_id, task.node_id, task.node);
-    if (_stale(task)) return Next::stop();
-    return _effects_then_next_or_chain(task);
-}
 
-DialogueManager::Next DialogueManager::_handle_narration(Task& task) {
-    if (task.stage == 0) _spy_location(task.node);
-    return _show_after_delay(task, 2.5, &DialogueManager::narration_shown);
-}
 
-DialogueManager::Next DialogueManager::_handle_missed_call(Task& task) {
-    const json::object& node = task.node;
-    if (task.stage == 0) {
-        _spy_location(node);
-        const QString sender = rec::text(node, "sender");
-        const QString direction = text_or(node, "direction", QStringLiteral("in"));
-        bool invalid = sender.isEmpty() && direction != QLatin1String("out");
-        if (!invalid && !sender.isEmpty()) {
-            if (ContentLoader* cl = StoryContext::content_loader()) invalid = cl->load_character(sender).empty();
-        }
-        if (invalid) {
-            _resume_skip_emit = false;
-            qWarning("DialogueManager: missed_call sin sender válido: %s", qUtf8Printable(task.node_id));
-            return _go_next(node);
-        }
-        _track_story_time(node);
-        if (_stale(task)) return Next::stop();
-    }
-    return _show_after_delay(task, 1.2, &DialogueManager::missed_call_shown);
-}
-
-DialogueManager::Next DialogueManager::_handle_vn(Task& task) {
-    _apply_effects(effects_of(task.node));
-    if (_stale(task)) return Next::stop();
-    emit vn_requested(_active_dialogue_id, task.node_id, task.node);
-    return Next::stop();
-}
 
 void DialogueManager::resume_after_vn(const QString& next_node_id) {
     if (_active_dialogue.empty()) return;
@@ -895,53 +636,7 @@ void DialogueManager::resume_after_vn(const QString& next_node_id) {
     end_dialogue(false);
 }
 
-DialogueManager::Next DialogueManager::_handle_pause(Task& task) {
-    const json::object& node = task.node;
-    if (_resume_skip_emit) {
-        _resume_skip_emit = false;
-        return _next_or_end(node, false);
-    }
-    _apply_effects(effects_of(node));
-    if (_stale(task)) return Next::stop();
-    const QString chained = rec::text(node, "dialogue_id");
-    if (!chained.isEmpty()) return Next::chain(chained, false);
-    end_dialogue(false);
-    return Next::stop();
-}
 
-DialogueManager::Next DialogueManager::_handle_portal(Task& task) {
-    const json::object& node = task.node;
-    const QString target = rec::text(node, "chat");
-    const QString start = rec::text(node, "node");
-    const QString preview = rec::text(node, "preview");
-    if (target.isEmpty()) {
-        qWarning("DialogueManager: portal node without chat (chat vacio)");
-    } else if (target == _active_dialogue_id) {
-        qWarning("DialogueManager: portal node apunta al mismo chat activo (%s)", qUtf8Printable(target));
-    } else {
-        const bool visible = _hooks.is_chat_visible && _hooks.is_chat_visible(target);
-        if (!visible) {
-            ContentLoader* cl = StoryContext::content_loader();
-            const json::object data = cl ? cl->load_dialogue(target) : json::object();
-            if (data.empty()) {
-                qWarning("DialogueManager: portal destino no encontrado: %s", qUtf8Printable(target));
-            } else {
-                GameState* gs = StoryContext::game_state();
-                if (gs && !start.isEmpty() && rec::object(data, "nodes").contains(rec::str(start)) &&
-                    gs->get_completed_node_ids(target).isEmpty()) {
-                    gs->set_variable(QStringLiteral("portal_start_node:") + target, jtext(start));
-                }
-                if (_hooks.unlock_dialogue) {
-                    _hooks.unlock_dialogue(target, false, false, preview);
-                } else {
-                    _unhandled(QStringLiteral("unlock_dialogue"), target, node);
-                }
-            }
-        }
-    }
-    if (_stale(task)) return Next::stop();
-    return _next_or_end(node, false);
-}
 
 // ------------------------------------------------------------------ history and rewinds
 
@@ -1036,81 +731,8 @@ json::array DialogueManager::get_checkpoints() const {
 
 void DialogueManager::apply_effects(const json::value& effects) { _apply_effects(effects); }
 
-void DialogueManager::_apply_effects(const json::value& effects) {
-    if (!effects.is_array()) return;
-    // A copy: an effect may replace the running file that holds this list.
-    const json::array list = effects.get_array();
-    for (const auto& e : list) {
-        if (!e.is_object()) continue;
-        const json::object& effect = e.get_object();
-        const QString action = rec::text(effect, "action");
-        GameState* gs = StoryContext::game_state();
-        if (action == QLatin1String("set_flag")) {
-            const QString key = rec::text(effect, "key");
-            if (key.isEmpty() || !gs) continue;
-            const json::value* value = rec::find(effect, "value");
-            gs->set_variable(key, value ? *value : json::value(true));
-        } else if (action == QLatin1String("set_global_offset")) {
-            const QString app = rec::text(effect, "app");
-            if (app.isEmpty() || !gs) continue;
-            gs->set_global_offset(app, rec::integer(effect, "offset", 0));
-        } else if (action == QLatin1String("trigger_event")) {
-            _trigger_event(effect);
-        }
-    }
-}
+void DialogueManager::_apply_effects(const json::value& effects) { _effects->apply(effects); }
 
 void DialogueManager::_unhandled(const QString& event, const QString& target, const json::object& effect) {
     emit effect_unhandled(event, target, effect);
-}
-
-void DialogueManager::_trigger_event(const json::object& effect) {
-    const QString event = rec::text(effect, "event");
-    const QString target = rec::text(effect, "target");
-    const bool interrupt = rec::flag(effect, "interrupt");
-    emit event_triggered(event, target);
-    GameState* gs = StoryContext::game_state();
-    auto set = [&](const char* prefix, const json::value& value) {
-        if (gs) gs->set_variable(QString::fromLatin1(prefix) + target, value);
-    };
-    auto call = [&](const std::function<void(const QString&)>& hook) {
-        if (hook) hook(target);
-        else _unhandled(event, target, effect);
-    };
-    if (event == QLatin1String("unlock_dialogue")) {
-        if (_hooks.unlock_dialogue) _hooks.unlock_dialogue(target, interrupt, false, QString());
-        else _unhandled(event, target, effect);
-    } else if (event == QLatin1String("unlock_forum")) {
-        set("forum_unlocked:", true);
-        call(_hooks.forum_trigger_post_unlock);
-    } else if (event == QLatin1String("unlock_forum_board")) {
-        set("forum_board_unlocked:", true);
-    } else if (event == QLatin1String("unlock_forum_post")) {
-        call(_hooks.forum_trigger_post_unlock);
-    } else if (event == QLatin1String("unlock_social")) {
-        set("social_unlocked:", true);
-    } else if (event == QLatin1String("unlock_social_post")) {
-        call(_hooks.social_unlock_post);
-    } else if (event == QLatin1String("unlock_social_story")) {
-        set("social_story_unlocked:", true);
-    } else if (event == QLatin1String("unlock_app")) {
-        const json::value* value = rec::find(effect, "value");
-        set("app_unlocked:", (value && !value->is_null()) ? *value : json::value(true));
-    } else if (event == QLatin1String("unlock_relation")) {
-        set("relation_unlocked:", true);
-    } else if (event == QLatin1String("unlock_email")) {
-        set("email_unlocked:", true);
-        call(_hooks.email_on_mail_unlocked);
-    } else if (event == QLatin1String("notify_email")) {
-        call(_hooks.email_notify);
-    } else if (event == QLatin1String("set_social_bio") || event == QLatin1String("set_social_display_name")) {
-        const json::value* value = rec::find(effect, "value");
-        json::object single;
-        single["action"] = rec::str(event);
-        single["account_id"] = rec::str(target);
-        single["value"] = (value && !value->is_null()) ? *value : json::value(json::string());
-        json::object context{{"account_id", rec::str(target)}, {"source", "dialogue"}};
-        if (_hooks.social_apply_effects) _hooks.social_apply_effects(json::array{single}, context);
-        else _unhandled(event, target, effect);
-    }
 }

@@ -1,21 +1,28 @@
 #pragma once
 
 #include "core/dialogue_hooks.h"
+#include "core/shared_map.h"
 #include "platform/json_record.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // One entry of the running flow's in-memory node history (never saved).
 struct NodeHistoryEntry {
     QString node_id;
-    json::object variables;  // one-level copy of all story variables at entry
+    // All story variables at entry, shared with the live ones until they change.
+    SharedMap<json::value> variables;
     QString game_time;
     int narrative_day = 0;
 };
+
+class DialogueEffects;
+class DialogueNodes;
 
 // Plays one dialogue graph at a time: node types, timed delivery, typing, background pacing,
 // conditions, effects, resume and rewind.
@@ -24,8 +31,10 @@ struct NodeHistoryEntry {
 // tied to the flow generation: starting, resuming, freezing, aborting, ending and rewinding
 // move the generation, and a continuation whose generation has moved gives up silently.
 // Zero waits (speed "extra", skip mode, nodes without delays) go on inside the same call:
-// the drive is a loop over node entries, never a recursion, and a drive that enters
-// NODE_LOOP_BUDGET nodes without a real wait stops with a warning (a cycle in the content).
+// the drive is a loop over node entries, never a recursion. After NODE_FRAME_BUDGET entries
+// without a real wait the drive yields one frame and goes on, so a chain of any length
+// completes and the window stays responsive; a chain that enters the same node again with
+// no change of the story state in between is a cycle and stops with a warning.
 class DialogueManager : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +45,7 @@ public:
     static constexpr double MAX_DELAY_SEC = 3600.0;
     static constexpr const char* DEFAULT_DELAY_SETTING = "dialogue/default_delay_for_zero";
     static constexpr int WAIT_STEP_MS = 50;
-    static constexpr int NODE_LOOP_BUDGET = 10000;
+    static constexpr int NODE_FRAME_BUDGET = 10000;
     // Flows started from inside effects nest; more than this many at once is a loop.
     static constexpr int MAX_NESTED_DRIVES = 64;
 
@@ -116,7 +125,8 @@ signals:
     void vn_requested(const QString& dialogue_id, const QString& node_id, const json::object& node_data);
     void condition_branch(const QString& dialogue_id, const QString& branch);
     void status_update(const QString& dialogue_id, const QString& node_id, const json::object& status_data);
-    void checkpoint_reached(const QString& dialogue_id, const QString& node_id, const json::object& variables,
+    // variables: every story variable at the checkpoint, as a snapshot the state shares.
+    void checkpoint_reached(const QString& dialogue_id, const QString& node_id, const SharedMap<json::value>& variables,
                             const QString& choice_text);
     void time_jumped(const QString& dialogue_id, int hours);
     void event_triggered(const QString& event, const QString& target);
@@ -126,6 +136,8 @@ signals:
     void effect_unhandled(const QString& event, const QString& target, const json::object& effect);
 
 private:
+    friend class DialogueEffects;
+    friend class DialogueNodes;
     enum class Kind { Message, Group, Choice, Condition, Action, Status, Narration, MissedCall, Vn, Pause, Portal };
 
     // A node handler in progress: the coroutine frame of one node, resumed after each wait.
@@ -164,39 +176,22 @@ private:
     void _drive(Next first);
     void _drive(Next first, Task task);
     bool _enter(const QString& node_id, Task& task);
-    Next _handle(Task& task);
-    Next _handle_message(Task& task);
-    Next _handle_group(Task& task);
-    Next _handle_choice(Task& task);
-    Next _handle_condition(Task& task);
-    Next _handle_action(Task& task);
-    Next _handle_status(Task& task);
-    Next _handle_narration(Task& task);
-    Next _handle_missed_call(Task& task);
-    Next _handle_vn(Task& task);
-    Next _handle_pause(Task& task);
-    Next _handle_portal(Task& task);
-
+    // Past the frame budget: the drive goes on at the next frame; true when it yielded.
+    bool _yield_if_over_budget(const Next& step, const Task& task);
+    bool _is_cycle(const QString& runtime_id, const QString& node_id);
     // The next node, or the end of the graph (session marked ended).
     Next _go_next(const json::object& node, const QString& field = QStringLiteral("next"));
     // Next node, else the chained dialogue, else the end.
     Next _go_next_or_chain(const json::object& node);
-    // The node's effects, then _go_next_or_chain unless they moved the flow on.
-    Next _effects_then_next_or_chain(Task& task);
-    // Narration and missed calls: the node's delay (else the default), the event, then
-    // _effects_then_next_or_chain; a live resume skips the delay and the event.
-    using NodeShown = void (DialogueManager::*)(const QString&, const QString&, const json::object&);
-    Next _show_after_delay(Task& task, double default_delay_s, NodeShown shown);
     // Enter next when the node has one, else end (marked or resumable).
     Next _next_or_end(const json::object& node, bool mark_ended);
-    Next _choose_option(const json::object& option, const QString& node_id, quint64 generation);
 
     // Installs a dialogue file for start_dialogue/start_dialogue_at; false when refused.
     bool _prepare_start(const QString& dialogue_id, const QString& start_node, bool force_restart, QString* entry);
-    void _install(const json::object& data, const QString& runtime_id);
+    void _install(json::object data, const QString& runtime_id);
     // Installs the file, moves the generation and emits dialogue_started; false when a
     // listener started or ended another flow meanwhile.
-    bool _begin_flow(const json::object& data, const QString& runtime_id, bool clear_history);
+    bool _begin_flow(json::object data, const QString& runtime_id, bool clear_history);
     void _bump_generation();
     void _clear_history();
     // Back to a plain (not spy) flow at the given group message, not frozen, skipping no emit.
@@ -222,12 +217,13 @@ private:
     void _track_story_time(const QString& stamp);
     QString _effective_mode(const json::object& node) const;
     void _push_history(const QString& node_id);
-    void _trigger_event(const json::object& effect);
     void _unhandled(const QString& event, const QString& target, const json::object& effect);
     void _rewind_with(const json::object& checkpoint);
     void _step_back_to(int history_index);
 
     DialogueHooks _hooks;
+    std::unique_ptr<DialogueNodes> _nodes;
+    std::unique_ptr<DialogueEffects> _effects;
 
     json::object _active_dialogue;
     QString _active_dialogue_id;
@@ -248,5 +244,9 @@ private:
 
     std::optional<Presented> _presented;
     int _drive_depth = 0;
-    int _drive_entries = 0;
+    // Node entries of this frame's drive, and the story state at each node entered since
+    // the chain's last real wait (runtime id and node id -> GameState::story_version).
+    int _frame_entries = 0;
+    bool _chain_continues = false;
+    QHash<QString, quint64> _chain_seen;
 };

@@ -1,23 +1,20 @@
 #include "core/game_state.h"
 
-#include "core/chat_time_stamps.h"
 #include "core/content_loader.h"
 #include "core/dialogue_graph.h"
 #include "core/game_time.h"
 #include "core/protagonist_data.h"
+#include "core/relation_bar_defs.h"
 #include "core/spy_storage_id.h"
 #include "core/story_context.h"
 #include "platform/user_preferences.h"
 
-#include "platform/atomic_file.h"
-#include "platform/file_text_util.h"
+#include "core/checkpoints.h"
+#include "core/save_slots.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
-#include <QSet>
 #include <QWindow>
 #include <QtDebug>
 
@@ -46,7 +43,8 @@ const QStringList GameState::PROGRESSION_PREFIXES = {
     QStringLiteral("forum_board_unlocked:"), QStringLiteral("spy_unlocked:"),      QStringLiteral("relation_unlocked:"),
     QStringLiteral("vn_watched:"),       QStringLiteral("timeline:")};
 
-GameState::GameState(QObject* parent) : QObject(parent) {}
+GameState::GameState(QObject* parent)
+    : QObject(parent), _checkpoints(std::make_unique<Checkpoints>(*this)), _slots(std::make_unique<SaveSlots>(*this)) {}
 
 GameState::~GameState() = default;
 
@@ -55,15 +53,21 @@ void GameState::start() {
         QCoreApplication::instance()->installEventFilter(this);
         _close_filter_installed = true;
     }
+    if (ContentLoader* loader = StoryContext::content_loader()) {
+        disconnect(_content_changed);
+        _content_changed = connect(loader, &ContentLoader::content_changed, this, [this] { _chat_facts.clear(); });
+    }
     const bool from_autosave = StoryContext::loads_autosave();
     if (from_autosave) {
-        const LoadOutcome outcome = load_slot(DEFAULT_SLOT, true);
-        if (outcome == LoadOutcome::Loaded) return;
+        const SaveSlots::LoadOutcome outcome = _slots->load(DEFAULT_SLOT, true);
+        if (outcome == SaveSlots::LoadOutcome::Loaded) return;
         // A refused autosave is kept aside before the fresh start writes a new one.
-        if (outcome == LoadOutcome::Refused) keep_aside(DEFAULT_SLOT);
+        if (outcome == SaveSlots::LoadOutcome::Refused) _slots->keep_aside(DEFAULT_SLOT);
     }
 
-    _records = json::object();
+    _records.clear();
+    changed();
+    story_changed();
     current_protagonist_id.clear();
     current_game_time = QString::fromLatin1(DEFAULT_TIME);
     ContentLoader* loader = StoryContext::content_loader();
@@ -71,7 +75,7 @@ void GameState::start() {
     const json::object config = loader->load_protagonists();
     if (config.empty()) return;
     for (const auto& kv : rec::object(config, "protagonists")) {
-        _records[kv.key()] = build_fresh_record(rec::qs(kv.key()));
+        put_record(std::string(kv.key()), StoryRecord::from_json(build_fresh_record(rec::qs(kv.key()))));
     }
     const QString first = rec::text(config, "default_protagonist");
     if (first.isEmpty()) return;
@@ -82,47 +86,78 @@ void GameState::start() {
 bool GameState::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close && watched->isWindowType()) {
         const Qt::WindowType type = static_cast<QWindow*>(watched)->type();
-        if (type == Qt::Window || type == Qt::Dialog) autosave();
+        if (type == Qt::Window || type == Qt::Dialog) {
+            // Quitting: the save is on disk before the window goes.
+            autosave();
+            wait_for_saves();
+        }
     }
     return QObject::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- records
 
-json::object* GameState::current_record() {
-    if (current_protagonist_id.isEmpty()) return nullptr;
-    const std::string id = rec::str(current_protagonist_id);
-    json::value* v = _records.if_contains(sv(id));
-    if (v && v->is_object()) return &v->get_object();
-    // A protagonist selected by assigning current_protagonist_id directly gets its record
-    // on the first write, as a switch would have built it.
-    _records[sv(id)] = build_fresh_record(current_protagonist_id);
-    return &_records[sv(id)].get_object();
+StoryRecord* GameState::record_of(const std::string& protagonist_id) {
+    for (auto& [id, record] : _records) {
+        if (id == protagonist_id) return &record;
+    }
+    return nullptr;
 }
 
-const json::object* GameState::current_record() const {
+const StoryRecord* GameState::record_of(const std::string& protagonist_id) const {
+    for (const auto& [id, record] : _records) {
+        if (id == protagonist_id) return &record;
+    }
+    return nullptr;
+}
+
+void GameState::put_record(const std::string& protagonist_id, StoryRecord record) {
+    changed();
+    if (StoryRecord* r = record_of(protagonist_id)) {
+        *r = std::move(record);
+        return;
+    }
+    _records.emplace_back(protagonist_id, std::move(record));
+}
+
+StoryRecord* GameState::current_record() {
     if (current_protagonist_id.isEmpty()) return nullptr;
-    const json::value* v = _records.if_contains(rec::str(current_protagonist_id));
-    return (v && v->is_object()) ? &v->get_object() : nullptr;
+    changed();
+    const std::string id = rec::str(current_protagonist_id);
+    if (StoryRecord* r = record_of(id)) return r;
+    // A protagonist selected by assigning current_protagonist_id directly gets its record
+    // on the first write, as a switch would have built it.
+    put_record(id, StoryRecord::from_json(build_fresh_record(current_protagonist_id)));
+    return record_of(id);
+}
+
+const StoryRecord* GameState::current_record() const {
+    if (current_protagonist_id.isEmpty()) return nullptr;
+    return record_of(rec::str(current_protagonist_id));
+}
+
+const json::object& GameState::records() const {
+    if (!_json_valid) {
+        _records_json = json::object();
+        for (const auto& [id, record] : _records) _records_json.emplace(sv(id), record.to_json());
+        _json_valid = true;
+    }
+    return _records_json;
 }
 
 const json::object& GameState::get_current_data() const {
-    const json::object* r = current_record();
-    if (!r) {
+    if (!current_record()) {
         qWarning("GameState: no protagonist selected");
         return rec::empty_object();
     }
-    return *r;
+    return rec::object(records(), rec::str(current_protagonist_id));
 }
 
-bool GameState::has_record(const QString& protagonist_id) const {
-    const json::value* v = _records.if_contains(rec::str(protagonist_id));
-    return v && v->is_object();
-}
+bool GameState::has_record(const QString& protagonist_id) const { return record_of(rec::str(protagonist_id)); }
 
 QStringList GameState::protagonist_ids() const {
     QStringList out;
-    for (const auto& kv : _records) out << rec::qs(kv.key());
+    for (const auto& entry : _records) out << rec::qs(entry.first);
     return out;
 }
 
@@ -167,17 +202,37 @@ json::object GameState::build_fresh_record(const QString& protagonist_id) const 
 // ---------------------------------------------------------------- story variables
 
 json::value GameState::get_variable(const QString& key, const json::value& fallback) const {
-    const json::object* r = current_record();
+    const StoryRecord* r = current_record();
     if (!r) return fallback;
-    const json::value* v = rec::find(rec::object(*r, PD::VARIABLES), rec::str(key));
+    const json::value* v = r->variables.find(rec::str(key));
     return v ? *v : fallback;
 }
 
+json::value GameState::get_variable_of(const QString& protagonist_id, const QString& key,
+                                       const json::value& fallback) const {
+    const StoryRecord* r = record_of(rec::str(protagonist_id));
+    const json::value* v = r ? r->variables.find(rec::str(key)) : nullptr;
+    return v ? *v : fallback;
+}
+
+void GameState::for_each_variable(const std::function<void(std::string_view, const json::value&)>& fn) const {
+    if (const StoryRecord* r = current_record()) r->variables.for_each([&](const std::string& k, const json::value& v) { fn(k, v); });
+}
+
+SharedMap<json::value> GameState::variables_snapshot() const {
+    const StoryRecord* r = current_record();
+    return r ? r->variables : SharedMap<json::value>();
+}
+
 void GameState::set_variable(const QString& key, const json::value& value) {
-    json::object* r = current_record();
+    StoryRecord* r = current_record();
     if (!r) return;
     const std::string k = rec::str(key);
-    PD::ensure_object(*r, PD::VARIABLES)[sv(k)] = value;
+    json::value& stored = r->variables.edit(k);
+    if (stored != value) {
+        stored = value;
+        story_changed();
+    }
 
     // Gallery keys are mirrored into the persistent part, which rewinds never roll back.
     const std::string_view pu = PD::KEY_GALLERY_UNLOCKED;
@@ -186,7 +241,7 @@ void GameState::set_variable(const QString& key, const json::value& value) {
     auto mirror_flag = [&](std::string_view prefix, const char* map_name) {
         const std::string id = k.substr(prefix.size());
         if (id.empty()) return;
-        json::object& map = PD::ensure_object(PD::persistent(*r), map_name);
+        json::object& map = PD::ensure_object(r->persistent(), map_name);
         if (value.is_bool() && value.get_bool()) {
             map[sv(id)] = true;
         } else {
@@ -200,7 +255,7 @@ void GameState::set_variable(const QString& key, const json::value& value) {
     } else if (k.starts_with(ps)) {
         const std::string asset = k.substr(ps.size());
         if (!asset.empty()) {
-            json::object& sources = PD::ensure_object(PD::persistent(*r), PD::GALLERY_SOURCES);
+            json::object& sources = PD::ensure_object(r->persistent(), PD::GALLERY_SOURCES);
             const std::string text = rec::str(rec::text_of(value));
             if (text.empty()) {
                 rec::erase(sources, asset);
@@ -215,27 +270,29 @@ void GameState::set_variable(const QString& key, const json::value& value) {
 // ---------------------------------------------------------------- clock
 
 int GameState::get_narrative_day() const {
-    const json::object* r = current_record();
+    const StoryRecord* r = current_record();
     // Day numbers stay in 0 .. INT_MAX whatever a file holds.
-    return r ? int(std::clamp<qint64>(rec::integer(*r, PD::NARRATIVE_DAY, 0), 0, std::numeric_limits<int>::max())) : 0;
+    return r ? int(std::clamp<qint64>(rec::integer(r->fields, PD::NARRATIVE_DAY, 0), 0, std::numeric_limits<int>::max())) : 0;
 }
 
 void GameState::set_game_time(const QString& text, bool allow_day_rollover, int day_override) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return;
-    json::object* r = current_record();
+    StoryRecord* r = current_record();
     const QString previous = current_game_time;
+    const qint64 day_before = r ? rec::integer(r->fields, PD::NARRATIVE_DAY, 0) : 0;
     if (r && !previous.isEmpty() && previous != t && allow_day_rollover) {
         const int before = GameTime::minute_value(previous);
         const int after = GameTime::minute_value(t);
         if (before != GameTime::NO_VALUE && after != GameTime::NO_VALUE && after < before) {
-            (*r)[PD::NARRATIVE_DAY] = std::min<qint64>(qint64(get_narrative_day()) + 1, std::numeric_limits<int>::max());
+            r->fields[PD::NARRATIVE_DAY] = std::min<qint64>(qint64(get_narrative_day()) + 1, std::numeric_limits<int>::max());
         }
     }
-    if (r && day_override >= 0) (*r)[PD::NARRATIVE_DAY] = day_override;
+    if (r && day_override >= 0) r->fields[PD::NARRATIVE_DAY] = day_override;
+    if (previous != t || (r && rec::integer(r->fields, PD::NARRATIVE_DAY, 0) != day_before)) story_changed();
     current_game_time = t;
     if (r) {
-        (*r)[PD::GAME_TIME] = rec::str(t);
+        r->fields[PD::GAME_TIME] = rec::str(t);
         if (_collaborators.tick_scheduled) _collaborators.tick_scheduled(t);
     }
     emit state_changed({});
@@ -246,130 +303,178 @@ void GameState::set_game_time(const QString& text, bool allow_day_rollover, int 
 void GameState::mark_node_completed(const QString& dialogue_id, const QString& node_id, int group_index) {
     if (!current_record()) return;
     record_timeline_node(dialogue_id, node_id, true);
-    json::object& r = *current_record();
+    StoryRecord& r = *current_record();
     const std::string d = rec::str(dialogue_id);
     const std::string n = rec::str(node_id);
 
-    json::array& visited = PD::ensure_array(PD::ensure_object(r, PD::COMPLETED_NODES), d);
-    bool seen = false;
-    for (const auto& v : visited) {
-        if (v.is_string() && v.get_string() == sv(n)) {
-            seen = true;
-            break;
-        }
-    }
-    if (!seen) visited.emplace_back(json::string(sv(n)));
+    if (r.completed_nodes.edit(d).add(n)) story_changed();
 
-    const qint64 seq = rec::next_counter(rec::integer(r, PD::HISTORY_SEQ, 0));
-    r[PD::HISTORY_SEQ] = seq;
-    json::object entry;
+    const qint64 seq = rec::next_counter(rec::integer(r.fields, PD::HISTORY_SEQ, 0));
+    r.fields[PD::HISTORY_SEQ] = seq;
+    json::object entry(4);
     entry["d"] = d;
     entry["n"] = n;
     entry["seq"] = seq;
     if (group_index >= 0) entry["g"] = group_index;
-    PD::ensure_array(r, PD::HISTORY).emplace_back(std::move(entry));
+    r.history.append(std::move(entry));
 
     // A spy flow's storage id names no dialogue file: no promotion for it.
     if (!SpyStorageId::is_storage_id(dialogue_id)) promote_main_chat(r, dialogue_id, node_id);
     emit state_changed({});
 }
 
-void GameState::promote_main_chat(json::object& record, const QString& dialogue_id, const QString& node_id) {
+void GameState::promote_main_chat(StoryRecord& record, const QString& dialogue_id, const QString& node_id) {
     ContentLoader* loader = StoryContext::content_loader();
     if (!loader) return;
-    // Read through the shared handle: this runs on every node entry and must not copy the file.
-    const ContentLoader::SharedRecord handle = loader->load_dialogue_shared(dialogue_id, current_protagonist_id);
-    const json::object& data = *handle;
-    if (data.empty()) return;
-    const json::value* node = rec::find(rec::object(data, "nodes"), rec::str(node_id));
-    if (!node) return;
-    const bool is_main = rec::flag(rec::object(data, "meta"), "is_main");
-    const bool anchor = node->is_object() && rec::flag(node->get_object(), "timeline_anchor");
-    if (is_main || anchor) {
+    // What the dialogue file says is read once per dialogue and protagonist, not per node.
+    const QString cache_key = current_protagonist_id + QChar(u'\n') + dialogue_id;
+    auto it = _chat_facts.find(cache_key);
+    if (it == _chat_facts.end()) {
+        ChatFacts facts;
+        const ContentLoader::SharedRecord handle = loader->load_dialogue_shared(dialogue_id, current_protagonist_id);
+        const json::object& data = *handle;
+        facts.found = !data.empty();
+        facts.is_main = rec::flag(rec::object(data, "meta"), "is_main");
+        for (const auto& kv : rec::object(data, "nodes")) {
+            const bool anchor = kv.value().is_object() && rec::flag(kv.value().get_object(), "timeline_anchor");
+            facts.anchor_by_node.insert(rec::qs(kv.key()), anchor);
+        }
+        it = _chat_facts.insert(cache_key, std::move(facts));
+    }
+    if (!it->found) return;
+    const auto node = it->anchor_by_node.constFind(node_id);
+    if (node == it->anchor_by_node.constEnd()) return;
+    if (it->is_main || *node) {
         // The bulk state_changed of the node completion announces this key as well.
-        PD::ensure_object(record, PD::VARIABLES)["timeline:main_chat"] = rec::str(dialogue_id);
+        json::value& stored = record.variables.edit("timeline:main_chat");
+        const json::value promoted = json::string(rec::str(dialogue_id));
+        if (stored != promoted) {
+            stored = promoted;
+            story_changed();
+        }
     }
 }
 
 bool GameState::is_node_completed(const QString& dialogue_id, const QString& node_id) const {
-    const json::object* r = current_record();
+    const StoryRecord* r = current_record();
     if (!r) return false;
-    const json::value* list = rec::find(rec::object(*r, PD::COMPLETED_NODES), rec::str(dialogue_id));
-    if (!list || !list->is_array()) return false;
-    const std::string n = rec::str(node_id);
-    for (const auto& v : list->get_array()) {
-        if (v.is_string() && v.get_string() == sv(n)) return true;
-    }
-    return false;
+    const VisitedNodes* nodes = r->completed_nodes.find(rec::str(dialogue_id));
+    return nodes && nodes->contains(rec::str(node_id));
 }
 
 QStringList GameState::get_completed_node_ids(const QString& dialogue_id) const {
-    const json::object* r = current_record();
+    const StoryRecord* r = current_record();
     if (!r) return {};
-    const json::value* list = rec::find(rec::object(*r, PD::COMPLETED_NODES), rec::str(dialogue_id));
-    return list ? rec::text_list(*list) : QStringList();
+    const VisitedNodes* nodes = r->completed_nodes.find(rec::str(dialogue_id));
+    if (!nodes) return {};
+    if (nodes->other) return rec::text_list(*nodes->other);
+    QStringList out;
+    out.reserve(nodes->order.size());
+    nodes->order.for_each([&](const json::value& v) { out << rec::text_of(v); });
+    return out;
 }
 
 void GameState::set_dialogue_session(const QString& dialogue_id, const QString& node_id, bool ended, int group_index) {
-    json::object* r = current_record();
+    StoryRecord* r = current_record();
     if (!r || dialogue_id.isEmpty() || node_id.isEmpty()) return;
-    json::object session;
+    json::object session(3);
     session["node"] = rec::str(node_id);
     session["ended"] = ended;
     if (group_index >= 0) session["group_index"] = group_index;
-    PD::ensure_object(*r, PD::DIALOGUE_SESSIONS)[rec::str(dialogue_id)] = std::move(session);
-    if (!ended) (*r)[PD::CURRENT_DIALOGUE_ID] = rec::str(dialogue_id);
+    r->dialogue_sessions.set(rec::str(dialogue_id), std::move(session));
+    if (!ended) r->fields[PD::CURRENT_DIALOGUE_ID] = rec::str(dialogue_id);
     autosave();
 }
 
 json::object GameState::get_dialogue_session(const QString& dialogue_id) const {
-    const json::object* r = current_record();
+    const StoryRecord* r = current_record();
     if (!r) return {};
-    return rec::object(rec::object(*r, PD::DIALOGUE_SESSIONS), rec::str(dialogue_id));
+    const json::value* v = r->dialogue_sessions.find(rec::str(dialogue_id));
+    return (v && v->is_object()) ? v->get_object() : json::object();
 }
 
 void GameState::set_choice_taken(const QString& dialogue_id, const QString& node_id, const QString& next_id) {
-    json::object* r = current_record();
+    StoryRecord* r = current_record();
     if (!r || dialogue_id.isEmpty() || node_id.isEmpty() || next_id.isEmpty()) return;
-    PD::ensure_object(*r, PD::CHOICES_TAKEN)[rec::str(dialogue_id + QChar(u':') + node_id)] = rec::str(next_id);
+    r->choices_taken.set(rec::str(dialogue_id + QChar(u':') + node_id), json::string(rec::str(next_id)));
 }
 
 QString GameState::get_choice_taken(const QString& dialogue_id, const QString& node_id) const {
-    const json::object* r = current_record();
+    const StoryRecord* r = current_record();
     if (!r) return {};
-    const json::value* v = rec::find(rec::object(*r, PD::CHOICES_TAKEN), rec::str(dialogue_id + QChar(u':') + node_id));
+    const json::value* v = r->choices_taken.find(rec::str(dialogue_id + QChar(u':') + node_id));
     return v ? rec::text_of(*v) : QString();
 }
 
 void GameState::trim_history_after_seq(qint64 max_seq) {
-    json::object* r = current_record();
+    StoryRecord* r = current_record();
     if (!r) return;
-    json::array kept;
-    for (auto& e : PD::ensure_array(*r, PD::HISTORY)) {
-        if (e.is_object() && rec::integer(e.get_object(), "seq", 0) <= max_seq) kept.push_back(std::move(e));
+    // Entries are in sequence order as the game writes them: the kept ones are a prefix.
+    qsizetype prefix = 0;
+    bool ordered = true;
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (qsizetype i = 0; i < r->history.size(); ++i) {
+        const json::value& e = r->history.at(i);
+        if (!e.is_object()) {
+            ordered = false;
+            break;
+        }
+        const qint64 seq = rec::integer(e.get_object(), "seq", 0);
+        if (seq < last) {
+            ordered = false;
+            break;
+        }
+        last = seq;
+        if (seq <= max_seq) prefix = i + 1;
     }
-    (*r)[PD::HISTORY] = std::move(kept);
+    if (ordered) {
+        r->history.truncate(prefix);
+        return;
+    }
+    SharedList<json::value> kept;
+    r->history.for_each([&](const json::value& e) {
+        if (e.is_object() && rec::integer(e.get_object(), "seq", 0) <= max_seq) kept.append(e);
+    });
+    r->history = std::move(kept);
+}
+
+qint64 GameState::latest_history_seq(const QString& dialogue_id) const {
+    const StoryRecord* r = current_record();
+    if (!r) return 0;
+    qint64 best = 0;
+    r->history.for_each([&](const json::value& v) {
+        if (!v.is_object()) return;
+        const json::object& e = v.get_object();
+        if (rec::raw_text(e, "d") == dialogue_id) best = std::max(best, rec::integer(e, "seq", 0));
+    });
+    return best;
 }
 
 // ---------------------------------------------------------------- timeline memory
 
 void GameState::record_timeline_node(const QString& dialogue_id, const QString& node_id, bool visited) {
     if (dialogue_id.isEmpty() || node_id.isEmpty()) return;
-    json::object* r = current_record();
+    StoryRecord* r = current_record();
     if (!r) return;
-    const json::value free_jump = get_variable(QStringLiteral("settings:timeline_free_jump"));
-    if (free_jump.is_bool() && free_jump.get_bool()) return;
+    const json::value* free_jump = r->variables.find("settings:timeline_free_jump");
+    if (free_jump && free_jump->is_bool() && free_jump->get_bool()) return;
     const qint64 rank = visited ? 2 : 1;
-    json::object& discovered = PD::ensure_object(PD::persistent(*r), PD::TIMELINE_DISCOVERED);
-    json::object& nodes = PD::ensure_object(discovered, rec::str(dialogue_id));
-    json::value& stored = nodes[rec::str(node_id)];
+    r->persistent();
+    NodeRanks& nodes = r->timeline_discovered.edit(rec::str(dialogue_id));
+    if (nodes.other) {
+        nodes.other.reset();
+        nodes.ranks.clear();
+    }
+    json::value& stored = nodes.ranks.edit(rec::str(node_id));
     if (rec::to_integer(stored, 0) < rank) stored = rank;
 }
 
 json::object GameState::get_timeline_discovered() const {
-    const json::object* r = current_record();
+    const StoryRecord* r = current_record();
     if (!r) return {};
-    return rec::object(rec::object(*r, PD::PERSISTENT), PD::TIMELINE_DISCOVERED);
+    json::object out;
+    r->timeline_discovered.for_each([&](const std::string& k, const NodeRanks& v) { out.emplace(sv(k), v.to_json()); });
+    return out;
 }
 
 // ---------------------------------------------------------------- protagonist configuration
@@ -420,568 +525,31 @@ void GameState::run_story_start(const QString& protagonist_id) {
 }
 
 
-// ---------------------------------------------------------------- checkpoints
-
-namespace {
-
-bool has_prefix(json::string_view key, const char* prefix) {
-    const std::string_view p(prefix);
-    return key.size() >= p.size() && std::string_view(key.data(), p.size()) == p;
-}
-
-}  // namespace
-
-void GameState::save_checkpoint(const QString& dialogue_id, const QString& node_id, const json::array& options) {
-    json::object* r = current_record();
-    if (!r) return;
-    json::object snapshot;
-    for (const auto& kv : rec::object(*r, PD::VARIABLES)) {
-        if (has_prefix(kv.key(), "settings:") || has_prefix(kv.key(), PD::KEY_GALLERY_UNLOCKED)) continue;
-        snapshot.emplace(kv.key(), kv.value());
-    }
-    QStringList texts;
-    for (const auto& o : options) texts << (o.is_object() ? rec::raw_text(o.get_object(), "text") : QString());
-
-    json::object cp;
-    cp["dialogue"] = rec::str(dialogue_id);
-    cp["node"] = rec::str(node_id);
-    cp["variables"] = std::move(snapshot);
-    cp["completed_nodes"] = rec::object(*r, PD::COMPLETED_NODES);
-    cp["global_offsets"] = rec::object(*r, PD::GLOBAL_OFFSETS);
-    cp["dialogue_sessions"] = rec::object(*r, PD::DIALOGUE_SESSIONS);
-    cp["game_time"] = rec::str(current_game_time);
-    cp["narrative_day"] = rec::integer(*r, PD::NARRATIVE_DAY, 0);
-    cp["choice_text"] = rec::str(texts.join(QChar(u'|')));
-    cp["history_seq"] = rec::integer(*r, PD::HISTORY_SEQ, 0);
-    cp["choices_taken"] = rec::object(*r, PD::CHOICES_TAKEN);
-
-    json::array& list = PD::ensure_array(*r, PD::CHECKPOINTS);
-    bool replaced = false;
-    if (!list.empty() && list.back().is_object()) {
-        const json::object& last = list.back().get_object();
-        if (rec::raw_text(last, "dialogue") == dialogue_id && rec::raw_text(last, "node") == node_id) {
-            list.back() = std::move(cp);
-            replaced = true;
-        }
-    }
-    if (!replaced) list.emplace_back(std::move(cp));
-    (*r)[PD::CURRENT_DIALOGUE_ID] = rec::str(dialogue_id);
-    autosave();
-}
-
-const json::array& GameState::get_checkpoints() const {
-    const json::object* r = current_record();
-    return r ? rec::array(*r, PD::CHECKPOINTS) : rec::empty_array();
-}
-
-int GameState::find_checkpoint_index(const QString& dialogue_id, const QString& node_id) const {
-    const json::array& list = get_checkpoints();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_object()) continue;
-        const json::object& cp = list[i].get_object();
-        if (rec::raw_text(cp, "dialogue") == dialogue_id && rec::raw_text(cp, "node") == node_id) return int(i);
-    }
-    return -1;
-}
-
-QString GameState::get_last_checkpoint_node_for_dialogue(const QString& dialogue_id) const {
-    const json::array& list = get_checkpoints();
-    for (size_t i = list.size(); i-- > 0;) {
-        if (list[i].is_object() && rec::raw_text(list[i].get_object(), "dialogue") == dialogue_id) {
-            return rec::raw_text(list[i].get_object(), "node");
-        }
-    }
-    return {};
-}
-
-void GameState::clear_checkpoints() {
-    json::object* r = current_record();
-    if (!r) return;
-    (*r)[PD::CHECKPOINTS] = json::array();
-    autosave();
-}
-
-void GameState::_restore_variables(const json::object& snapshot) {
-    json::object* r = current_record();
-    if (!r) return;
-    QSet<QString> gate_flags;
-    if (_collaborators.email_reply_gate_flags) {
-        for (const auto& f : _collaborators.email_reply_gate_flags()) {
-            if (!f.trimmed().isEmpty()) gate_flags.insert(f.trimmed());
-        }
-    }
-    json::object kept;
-    for (const auto& kv : rec::object(*r, PD::VARIABLES)) {
-        bool keep = has_prefix(kv.key(), "settings:");
-        for (const auto& prefix : PROGRESSION_PREFIXES) {
-            if (keep) break;
-            keep = has_prefix(kv.key(), rec::str(prefix).c_str());
-        }
-        if (!keep && !gate_flags.isEmpty()) keep = gate_flags.contains(rec::qs(kv.key()));
-        if (keep) kept.emplace(kv.key(), kv.value());
-    }
-    json::object vars = snapshot;
-    for (const auto& kv : kept) vars[kv.key()] = kv.value();
-    (*r)[PD::VARIABLES] = std::move(vars);
-    PD::mirror_persistent_to_variables(*r);
-    emit state_changed({});
-}
-
-json::object GameState::rewind_to_checkpoint(int index) {
-    json::object* r = current_record();
-    if (!r) return {};
-    json::array& list = PD::ensure_array(*r, PD::CHECKPOINTS);
-    if (index < 0 || size_t(index) >= list.size() || !list[size_t(index)].is_object()) return {};
-    const json::object target = list[size_t(index)].get_object();
-    list.resize(size_t(index) + 1);
-
-    _restore_variables(rec::object(target, "variables"));
-    r = current_record();
-    (*r)[PD::COMPLETED_NODES] = rec::object(target, "completed_nodes");
-    (*r)[PD::GLOBAL_OFFSETS] = rec::object(target, "global_offsets");
-    if (const json::value* sessions = rec::find(target, "dialogue_sessions"); sessions && sessions->is_object()) {
-        (*r)[PD::DIALOGUE_SESSIONS] = *sessions;
-    }
-
-    const QString d = rec::raw_text(target, "dialogue");
-    const QString n = rec::raw_text(target, "node");
-    qint64 seq = rec::integer(*r, PD::HISTORY_SEQ, 0);
-    if (rec::find(target, "history_seq")) {
-        seq = rec::integer(target, "history_seq", seq);
-    } else if (!d.isEmpty() && !n.isEmpty()) {
-        // Older checkpoints: the last history entry of the checkpoint's own node.
-        qint64 best = -1;
-        for (const auto& e : rec::array(*r, PD::HISTORY)) {
-            if (!e.is_object()) continue;
-            const json::object& entry = e.get_object();
-            if (rec::raw_text(entry, "d") == d && rec::raw_text(entry, "n") == n) {
-                best = std::max(best, rec::integer(entry, "seq", 0));
-            }
-        }
-        if (best >= 0) seq = best;
-    }
-    trim_history_after_seq(seq);
-    (*r)[PD::HISTORY_SEQ] = seq;
-
-    if (const json::value* choices = rec::find(target, "choices_taken"); choices && choices->is_object()) {
-        (*r)[PD::CHOICES_TAKEN] = *choices;
-    }
-    const QString time = rec::raw_text(target, "game_time", current_game_time);
-    const json::value* day = rec::find(target, "narrative_day");
-    const int override_day =
-        (day && rec::is_number(*day)) ? int(std::clamp<qint64>(rec::to_integer(*day), 0, std::numeric_limits<int>::max())) : -1;
-    set_game_time(time.isEmpty() ? current_game_time : time, false, override_day);
-    r = current_record();
-    (*r)[PD::CURRENT_DIALOGUE_ID] = rec::str(d);
-    emit state_changed({});
-    return target;
-}
-
-json::object GameState::rewind_last_checkpoint() {
-    const int count = int(get_checkpoints().size());
-    if (count < 2) return {};
-    return rewind_to_checkpoint(count - 2);
-}
-
-// ---------------------------------------------------------------- path search and jumps
-
-QString GameState::save_node_for(const json::object& dialogue, const QString& target_id) {
-    const QStringList path = DialogueGraph::trace_struct_path_to_target(dialogue, target_id);
-    if (path.isEmpty()) return target_id;
-    const json::object& nodes = rec::object(dialogue, "nodes");
-    for (qsizetype i = path.size(); i-- > 0;) {
-        const json::value* node = nodes.if_contains(rec::str(path[i]));
-        if (node && node->is_object() && rec::flag(node->get_object(), "checkpoint")) return path[i];
-    }
-    return path.first();
-}
-
-void GameState::trim_choices(const json::object& dialogue, const QString& dialogue_id, const QString& target_id) {
-    json::object* r = current_record();
-    if (!r || dialogue.empty()) return;
-    const QStringList path = DialogueGraph::trace_struct_path_to_target(dialogue, target_id);
-    if (path.isEmpty()) return;
-    const QSet<QString> on_path(path.begin(), path.end());
-    const QString prefix = dialogue_id + QChar(u':');
-    json::object kept;
-    for (const auto& kv : rec::object(*r, PD::CHOICES_TAKEN)) {
-        const QString key = rec::qs(kv.key());
-        if (key.startsWith(prefix) && !on_path.contains(key.mid(prefix.size()))) continue;
-        kept.emplace(kv.key(), kv.value());
-    }
-    (*r)[PD::CHOICES_TAKEN] = std::move(kept);
-}
-
-bool GameState::jump_to_dialogue_node(const QString& dialogue_id, const QString& node_id, int group_index) {
-    if (dialogue_id.isEmpty() || node_id.isEmpty()) return false;
-    ContentLoader* loader = StoryContext::content_loader();
-    const json::object data = loader ? loader->load_dialogue(dialogue_id, current_protagonist_id) : json::object();
-    if (data.empty()) {
-        qWarning("GameState: jump failed, dialogue missing: %s", qUtf8Printable(dialogue_id));
-        return false;
-    }
-    if (!is_node_completed(dialogue_id, node_id)) {
-        qWarning("GameState: jump failed, node not visited: %s/%s", qUtf8Printable(dialogue_id), qUtf8Printable(node_id));
-        return false;
-    }
-    int index = find_checkpoint_index(dialogue_id, save_node_for(data, node_id));
-    if (index < 0) {
-        const json::array& list = get_checkpoints();
-        for (size_t i = list.size(); i-- > 0;) {
-            if (list[i].is_object() && rec::raw_text(list[i].get_object(), "dialogue") == dialogue_id) {
-                index = int(i);
-                break;
-            }
-        }
-    }
-    if (index < 0) {
-        qWarning("GameState: jump_to_dialogue_node no checkpoint for %s/%s", qUtf8Printable(dialogue_id),
-                 qUtf8Printable(node_id));
-        return false;
-    }
-    const json::object checkpoint = rewind_to_checkpoint(index);
-    if (checkpoint.empty()) return false;
-
-    // The visited list becomes the played path through the target, else the shortest path.
-    const QStringList completed = get_completed_node_ids(dialogue_id);
-    QStringList path = DialogueGraph::trace_history_through_target(data, DialogueGraph::completed_to_set(completed),
-                                                                     node_id, dialogue_id);
-    if (path.isEmpty() || path.last() != node_id) path = DialogueGraph::trace_struct_path_to_target(data, node_id);
-    if (path.isEmpty()) {
-        // Reached by no path the search follows: keep the rewound progress and the target.
-        path = completed;
-        if (!path.contains(node_id)) path << node_id;
-    }
-    json::object* r = current_record();
-    PD::ensure_object(*r, PD::COMPLETED_NODES)[rec::str(dialogue_id)] = rec::to_array(path);
-    trim_choices(data, dialogue_id, node_id);
-    set_dialogue_session(dialogue_id, node_id, false, group_index);
-    advance_clock_through(data, path, rec::raw_text(checkpoint, "node"), group_index);
-    emit state_changed({});
-    autosave();
-    if (StoryContext::dialogue_manager() && _collaborators.rewound) _collaborators.rewound(dialogue_id, node_id);
-    return true;
-}
-
-void GameState::advance_clock_through(const json::object& dialogue, const QStringList& path, const QString& from_node,
-                                      int group_index) {
-    // The checkpoint holds the clock from before its node was shown; the nodes shown from it
-    // up to the target move the clock on as the flow did, so the clock matches the time the
-    // target shows.
-    if (path.isEmpty()) return;
-    const json::object& nodes = rec::object(dialogue, "nodes");
-    const qsizetype from = std::max<qsizetype>(0, path.indexOf(from_node) >= 0 ? path.indexOf(from_node) : path.size() - 1);
-    for (qsizetype i = from; i < path.size(); ++i) {
-        const json::value* node = nodes.if_contains(rec::str(path[i]));
-        if (!node || !node->is_object()) continue;
-        const bool target = i == path.size() - 1;
-        const QString stamp = ChatTimeStamps::shown_clock(node->get_object(), target ? std::max(0, group_index) : -1);
-        if (!stamp.isEmpty()) set_game_time(stamp);
-    }
-}
-
-bool GameState::jump_to_unlocked_node(const QString& dialogue_id, const QString& node_id, int group_index) {
-    if (dialogue_id.isEmpty() || node_id.isEmpty()) return false;
-    ContentLoader* loader = StoryContext::content_loader();
-    if (!loader || loader->load_dialogue(dialogue_id, current_protagonist_id).empty()) {
-        qWarning("GameState: jump failed, dialogue missing: %s", qUtf8Printable(dialogue_id));
-        return false;
-    }
-    set_dialogue_session(dialogue_id, node_id, false, group_index);
-    if (StoryContext::dialogue_manager() && _collaborators.rewound) _collaborators.rewound(dialogue_id, node_id);
-    return true;
-}
-
-bool GameState::jump_to_node_without_rewind(const QString& dialogue_id, const QString& node_id, int group_index) {
-    return jump_to_unlocked_node(dialogue_id, node_id, group_index);
-}
-
 // ---------------------------------------------------------------- offsets and relation bars
 
 void GameState::set_global_offset(const QString& key, qint64 offset) {
-    json::object* r = current_record();
+    StoryRecord* r = current_record();
     if (!r) return;
-    PD::ensure_object(*r, PD::GLOBAL_OFFSETS)[rec::str(key)] = offset;
+    json::value& stored = PD::ensure_object(r->fields, PD::GLOBAL_OFFSETS)[rec::str(key)];
+    if (stored != json::value(offset)) story_changed();
+    stored = offset;
     emit state_changed({});
 }
 
 qint64 GameState::get_global_offset(const QString& key) const {
-    const json::object* r = current_record();
-    return r ? rec::integer(rec::object(*r, PD::GLOBAL_OFFSETS), rec::str(key), 0) : 0;
+    const StoryRecord* r = current_record();
+    return r ? rec::integer(rec::object(r->fields, PD::GLOBAL_OFFSETS), rec::str(key), 0) : 0;
 }
 
 void GameState::register_relation_bar_def(const QString& name_space, const json::object& def) {
-    if (!current_record()) return;
-    const QString key = QStringLiteral("relation_bar_defs:") + name_space;
-    json::value stored = get_variable(key);
-    json::array list = stored.is_array() ? std::move(stored.get_array()) : json::array();
-    const json::value* id_value = rec::find(def, "id");
-    const QString id = id_value ? rec::text_of(*id_value) : QString();
-    bool replaced = false;
-    for (auto& e : list) {
-        if (!e.is_object()) continue;
-        const json::value* other = rec::find(e.get_object(), "id");
-        if ((other ? rec::text_of(*other) : QString()) == id) {
-            e = def;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced && !id.isEmpty()) list.emplace_back(def);
-    set_variable(key, std::move(list));
-    emit state_changed({});
-}
-
-QString GameState::title_case(const QString& key) {
-    QString spaced;
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        const QChar c = key.at(i);
-        if (c == u'_') {
-            spaced += u' ';
-            continue;
-        }
-        if (i > 0) {
-            const QChar prev = key.at(i - 1);
-            const bool lower_to_upper = prev.isLower() && c.isUpper();
-            const bool letter_digit = (prev.isLetter() && c.isDigit()) || (prev.isDigit() && c.isLetter());
-            if (lower_to_upper || letter_digit) spaced += u' ';
-        }
-        spaced += c;
-    }
-    QStringList words;
-    for (const auto& w : spaced.split(u' ', Qt::SkipEmptyParts)) words << w.left(1).toUpper() + w.mid(1).toLower();
-    return words.join(u' ');
+    RelationBarDefs::register_def(*this, name_space, def);
 }
 
 json::array GameState::get_relation_bar_defs(const QString& character_id) const {
-    if (character_id.isEmpty() || character_id == QLatin1String("global")) {
-        const json::value stored = get_variable(QStringLiteral("relation_bar_defs:global"));
-        if (stored.is_array() && !stored.get_array().empty()) return stored.get_array();
-        json::array defaults;
-        const std::tuple<const char*, const char*, const char*> base[] = {
-            {"love", "Love", "#e91e8c"}, {"trust", "Trust", "#4fc3f7"}, {"desire", "Desire", "#ab47bc"}};
-        for (const auto& [id, label, color] : base) {
-            defaults.emplace_back(json::object{{"id", id}, {"label", label}, {"color", color}, {"default", 0}});
-        }
-        return defaults;
-    }
-
-    json::array merged;
-    if (ContentLoader* loader = StoryContext::content_loader()) {
-        const json::object character = loader->load_character(character_id);
-        const json::array& defs = rec::array(character, "relation_bar_defs");
-        if (!defs.empty()) {
-            merged = defs;
-        } else {
-            static const QSet<QString> skipped = {QStringLiteral("always_visible"), QStringLiteral("relation"),
-                                                  QStringLiteral("desc"), QStringLiteral("image")};
-            for (const auto& kv : rec::object(character, "relation_defaults")) {
-                const QString id = rec::qs(kv.key());
-                if (skipped.contains(id)) continue;
-                merged.emplace_back(json::object{{"id", kv.key()},
-                                                 {"label", rec::str(title_case(id))},
-                                                 {"color", "#888888"},
-                                                 {"default", kv.value()}});
-            }
-        }
-    }
-    const json::value stored = get_variable(QStringLiteral("relation_bar_defs:") + character_id);
-    if (!stored.is_array()) return merged;
-    for (const auto& e : stored.get_array()) {
-        if (!e.is_object()) continue;
-        const json::value* idv = rec::find(e.get_object(), "id");
-        const QString id = idv ? rec::text_of(*idv) : QString();
-        if (id.isEmpty()) continue;
-        bool replaced = false;
-        for (auto& m : merged) {
-            if (!m.is_object()) continue;
-            const json::value* mid = rec::find(m.get_object(), "id");
-            if (mid && rec::text_of(*mid) == id) {
-                m = e;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) merged.push_back(e);
-    }
-    return merged;
+    return RelationBarDefs::defs_for(*this, character_id);
 }
 
-// ---------------------------------------------------------------- save slots
-
-QString GameState::save_path(int slot) {
-    const QString root = PlatformContext::user_root();
-    if (root.isEmpty()) return {};
-    return root + QStringLiteral("/saves/slot_") + QString::number(slot) + QLatin1String(SAVE_EXTENSION);
-}
-
-bool GameState::save_game(int slot) {
-    const QDateTime now = _collaborators.wall_clock ? _collaborators.wall_clock() : QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const QTime time = now.time();
-    json::object stamp;
-    stamp["year"] = date.year();
-    stamp["month"] = date.month();
-    stamp["day"] = date.day();
-    stamp["weekday"] = date.dayOfWeek() % 7;  // 0 is Sunday
-    stamp["hour"] = time.hour();
-    stamp["minute"] = time.minute();
-    stamp["second"] = time.second();
-    stamp["dst"] = now.isDaylightTime();
-
-    json::object meta;
-    meta["version"] = SAVE_VERSION;
-    meta["timestamp"] = std::move(stamp);
-    meta["slot"] = slot;
-    meta["protagonist_id"] = rec::str(current_protagonist_id);
-
-    // The records move into the file record for writing and back again: no copy of the state.
-    json::object top;
-    top["meta"] = std::move(meta);
-    top["data"] = std::move(_records);
-    rec::write_to(_save_text, top);
-    _records = std::move(top["data"].get_object());
-
-    const QString path = save_path(slot);
-    QString error = QStringLiteral("no per-user folder");
-    if (path.isEmpty() || !AtomicFile::write(path, QByteArray::fromRawData(_save_text.data(), qsizetype(_save_text.size())), &error)) {
-        qCritical("GameState: failed to open save file");
-        qInfo("GameState: %s: %s", qUtf8Printable(path), qUtf8Printable(error));
-        _last_save_error = error;
-        emit save_failed(slot, error);
-        return false;
-    }
-    _last_save_error.clear();
-    emit branch_save_written(slot);
-    return true;
-}
-
-bool GameState::autosave(int slot) {
-    if (!autosave_enabled) return false;
-    const bool saved = save_game(slot);
-    if (!current_protagonist_id.isEmpty() && _collaborators.save_notifications) {
-        _collaborators.save_notifications(current_protagonist_id);
-    }
-    return saved;
-}
-
-void GameState::read_clock_from_record() {
-    const json::object* r = current_record();
-    const QString t = r ? rec::text(*r, PD::GAME_TIME) : QString();
-    current_game_time = t.isEmpty() ? QString::fromLatin1(DEFAULT_TIME) : t;
-}
-
-GameState::LoadOutcome GameState::load_slot(int slot, bool at_start_up) {
-    const QString path = save_path(slot);
-    if (!QFileInfo(path).isFile()) return LoadOutcome::Missing;
-    const QByteArray bytes = FileTextUtil::read_bytes(path, true);
-    if (bytes.isEmpty()) return LoadOutcome::Refused;
-    std::string error;
-    json::value parsed = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
-    if (!error.empty()) {
-        // The file is never deleted: at start-up it is kept aside (keep_aside says where).
-        qCritical("GameState: save file corrupt: %s (%s)", qUtf8Printable(QFileInfo(path).absoluteFilePath()),
-                  error.c_str());
-        return LoadOutcome::Refused;
-    }
-    if (!parsed.is_object()) {
-        qCritical("GameState: save file has invalid top-level shape — discarding");
-        return LoadOutcome::Refused;
-    }
-    json::object& top = parsed.get_object();
-    const json::object& meta = rec::object(top, "meta");
-    const json::value* version_value = rec::find(meta, "version");
-    const QString version = version_value ? rec::text_of(*version_value) : QString();
-    if (!version.isEmpty() && version != QLatin1String(SAVE_VERSION)) {
-        qWarning("GameState: save version %s != %s — discarding", qUtf8Printable(version), SAVE_VERSION);
-        return LoadOutcome::Refused;
-    }
-    const json::value* data = rec::find(top, "data");
-    if (data && !data->is_object()) {
-        qCritical("GameState: save 'data' is not a Dictionary — discarding");
-        return LoadOutcome::Refused;
-    }
-
-    // The records of the file: its data map, or the whole top level of a legacy file.
-    json::object records;
-    const json::object& source = data ? data->get_object() : top;
-    for (const auto& kv : source) {
-        if (!data && kv.key() == "meta") continue;
-        if (!kv.value().is_object()) {
-            qWarning("GameState: save record of '%s' is not a map — skipped", qUtf8Printable(rec::qs(kv.key())));
-            continue;
-        }
-        json::object record = kv.value().get_object();
-        PD::migrate(record);
-        records.emplace(kv.key(), std::move(record));
-    }
-    QString current = rec::text(meta, "protagonist_id");
-    if (current.isEmpty() || !records.if_contains(rec::str(current))) {
-        current = records.empty() ? QString() : rec::qs(records.begin()->key());
-    }
-    if (at_start_up && current.isEmpty()) {
-        // Such a slot would keep every later start without a protagonist.
-        qCritical("GameState: save file holds no protagonist — discarding");
-        return LoadOutcome::Refused;
-    }
-
-    // Accepted. The running dialogue ends into the old records first.
-    runtime_reset(false);
-    _records = std::move(records);
-    current_protagonist_id = current;
-    read_clock_from_record();
-    if (!current.isEmpty() && _collaborators.load_notifications) {
-        _collaborators.load_notifications(current);
-    }
-    if (!current.isEmpty()) emit protagonist_changed(current);
-    emit state_changed({});
-    return LoadOutcome::Loaded;
-}
-
-bool GameState::load_game(int slot) { return load_slot(slot, false) == LoadOutcome::Loaded; }
-
-void GameState::keep_aside(int slot) {
-    const QString path = save_path(slot);
-    if (path.isEmpty() || !QFileInfo::exists(path)) return;
-    QString aside = path + QStringLiteral(".refused");
-    for (int n = 1; QFileInfo::exists(aside); ++n) aside = path + QStringLiteral(".refused.") + QString::number(n);
-    if (QFile::rename(path, aside)) {
-        qCritical("GameState: unusable save file kept as %s", qUtf8Printable(aside));
-    } else {
-        qCritical("GameState: unusable save file could not be kept aside: %s", qUtf8Printable(path));
-    }
-}
-
-json::object GameState::get_save_info(int slot) const {
-    const QString path = save_path(slot);
-    if (!QFileInfo(path).isFile()) return {};
-    const QByteArray bytes = FileTextUtil::read_bytes(path, false);
-    if (bytes.isEmpty()) return {};
-    std::string error;
-    const json::value parsed = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
-    if (!error.empty() || !parsed.is_object()) return {};
-    const json::object& top = parsed.get_object();
-    if (const json::value* meta = rec::find(top, "meta"); meta && meta->is_object()) return meta->get_object();
-    json::object legacy;
-    legacy["version"] = "legacy";
-    legacy["timestamp"] = json::object();
-    legacy["slot"] = slot;
-    legacy["protagonist_id"] = "";
-    return legacy;
-}
-
-bool GameState::delete_save_slot(int slot) {
-    const QString path = save_path(slot);
-    if (path.isEmpty() || !QFileInfo::exists(path)) return false;
-    QFile::remove(path);
-    return !QFileInfo::exists(path);
-}
-
-bool GameState::delete_all_save_slots() {
-    bool any = false;
-    for (int slot = 0; slot <= 2; ++slot) any = delete_save_slot(slot) || any;
-    return any;
-}
+QString GameState::title_case(const QString& key) { return RelationBarDefs::title_case(key); }
 
 // ---------------------------------------------------------------- protagonist switch and resets
 
@@ -995,15 +563,18 @@ void GameState::runtime_reset(bool keep_chat_resumable) {
 
 void GameState::switch_protagonist(const QString& protagonist_id) {
     if (protagonist_id.isEmpty() || protagonist_id == current_protagonist_id) return;
-    if (json::object* old = current_record()) (*old)[PD::GAME_TIME] = rec::str(current_game_time);
-    if (!current_protagonist_id.isEmpty()) autosave();
+    if (StoryRecord* old = current_record()) old->fields[PD::GAME_TIME] = rec::str(current_game_time);
+    if (!current_protagonist_id.isEmpty()) _slots->autosave_and_wait(DEFAULT_SLOT);
     // A chat running in the background stays resumable for when the player comes back.
     runtime_reset(true);
 
     current_protagonist_id = protagonist_id;
     const std::string id = rec::str(protagonist_id);
-    if (!has_record(protagonist_id)) _records[sv(id)] = build_fresh_record(protagonist_id);
-    PD::migrate(*current_record());
+    if (!has_record(protagonist_id)) put_record(id, StoryRecord::from_json(build_fresh_record(protagonist_id)));
+    StoryRecord& record = *current_record();
+    record.mirror_variables_to_persistent();
+    record.mirror_persistent_to_variables();
+    story_changed();
     read_clock_from_record();
     if (_collaborators.load_notifications) {
         _collaborators.load_notifications(protagonist_id);
@@ -1012,47 +583,44 @@ void GameState::switch_protagonist(const QString& protagonist_id) {
 
     // The protagonist's wallpaper is applied on every switch.
     const QString wallpaper = wallpaper_asset_id(rec::text(protagonist_entry(protagonist_id), "default_wallpaper"));
-    if (!wallpaper.isEmpty()) {
-        PD::ensure_object(*current_record(), PD::VARIABLES)["settings:wallpaper_asset"] = rec::str(wallpaper);
-    }
+    if (!wallpaper.isEmpty()) current_record()->variables.set("settings:wallpaper_asset", json::string(rec::str(wallpaper)));
     emit state_changed({});
-    autosave();
+    _slots->autosave_and_wait(DEFAULT_SLOT);
 }
 
 qint64 GameState::reset_serial(const QString& protagonist_id) const {
-    const json::value* r = _records.if_contains(rec::str(protagonist_id));
-    return r && r->is_object() ? std::max<qint64>(0, rec::integer(r->get_object(), PD::RESET_SERIAL, 0)) : 0;
+    const StoryRecord* r = record_of(rec::str(protagonist_id));
+    return r ? std::max<qint64>(0, rec::integer(r->fields, PD::RESET_SERIAL, 0)) : 0;
 }
 
 bool GameState::reset_protagonist_narrative(bool clear_gallery) {
-    json::object* r = current_record();
+    StoryRecord* r = current_record();
     if (!r) return false;
     const QString id = current_protagonist_id;
 
     // The new record is built aside: the settings, and the gallery records when kept.
-    json::object fresh = build_fresh_record(id);
-    json::object& vars = fresh[PD::VARIABLES].get_object();
-    for (const auto& kv : rec::object(*r, PD::VARIABLES)) {
-        if (has_prefix(kv.key(), "settings:")) vars[kv.key()] = kv.value();
-    }
+    StoryRecord fresh = StoryRecord::from_json(build_fresh_record(id));
+    r->variables.for_each([&](const std::string& k, const json::value& v) {
+        if (k.starts_with("settings:")) fresh.variables.set(k, v);
+    });
     if (!clear_gallery) {
-        const json::object& kept = rec::object(*r, PD::PERSISTENT);
-        json::object& p = PD::persistent(fresh);
+        const json::object kept = r->persistent();
+        json::object& p = fresh.persistent();
         for (const char* name : {PD::GALLERY_UNLOCKED, PD::GALLERY_COLLECTED, PD::GALLERY_SOURCES}) {
             p[name] = rec::object(kept, name);
         }
-        PD::mirror_persistent_to_variables(fresh);
+        fresh.mirror_persistent_to_variables();
     }
-    fresh[PD::GAME_TIME] = DEFAULT_TIME;
-    fresh[PD::NARRATIVE_DAY] = 0;
-    fresh[PD::RESET_SERIAL] = reset_serial(id) + 1;
+    fresh.fields[PD::GAME_TIME] = DEFAULT_TIME;
+    fresh.fields[PD::NARRATIVE_DAY] = 0;
+    fresh.fields[PD::RESET_SERIAL] = reset_serial(id) + 1;
 
     // Committed by the autosave slot first; a failed write leaves everything as it was.
     const std::string key = rec::str(id);
-    json::object old = std::move(*r);
-    _records[key] = fresh;
+    StoryRecord old = std::move(*r);
+    put_record(key, fresh);
     const bool written = autosave_enabled ? save_game(DEFAULT_SLOT) : true;
-    _records[key] = std::move(old);
+    put_record(key, std::move(old));
     if (!written) {
         qWarning("GameState: narrative reset not written, nothing changed: %s", qUtf8Printable(_last_save_error));
         return false;
@@ -1064,7 +632,8 @@ bool GameState::reset_protagonist_narrative(bool clear_gallery) {
     autosave_enabled = false;
     runtime_reset(false);
     autosave_enabled = was_enabled;
-    _records[key] = std::move(fresh);
+    put_record(key, std::move(fresh));
+    story_changed();
     current_game_time = QString::fromLatin1(DEFAULT_TIME);
     // The emptied notifications file follows the committed slot. Until it is written, the old
     // file names the previous reset count and is not read back with the new story.
@@ -1075,4 +644,79 @@ bool GameState::reset_protagonist_narrative(bool clear_gallery) {
     apply_story_start_if_configured(id);
     emit state_changed({});
     return true;
+}
+
+void GameState::read_clock_from_record() {
+    const StoryRecord* r = current_record();
+    const QString t = r ? rec::text(r->fields, PD::GAME_TIME) : QString();
+    current_game_time = t.isEmpty() ? QString::fromLatin1(DEFAULT_TIME) : t;
+}
+
+// ---------------------------------------------------------------- checkpoints (Checkpoints)
+
+void GameState::save_checkpoint(const QString& dialogue_id, const QString& node_id, const json::array& options) {
+    _checkpoints->save(dialogue_id, node_id, options);
+}
+
+const json::array& GameState::get_checkpoints() const {
+    if (!current_record()) return rec::empty_array();
+    return rec::array(rec::object(records(), rec::str(current_protagonist_id)), PD::CHECKPOINTS);
+}
+
+int GameState::find_checkpoint_index(const QString& dialogue_id, const QString& node_id) const {
+    return _checkpoints->find_index(dialogue_id, node_id);
+}
+
+QString GameState::get_last_checkpoint_node_for_dialogue(const QString& dialogue_id) const {
+    return _checkpoints->last_node_for_dialogue(dialogue_id);
+}
+
+json::object GameState::rewind_to_checkpoint(int index) { return _checkpoints->rewind_to(index); }
+
+json::object GameState::rewind_last_checkpoint() { return _checkpoints->rewind_last(); }
+
+void GameState::clear_checkpoints() { _checkpoints->clear(); }
+
+void GameState::_restore_variables(const json::object& snapshot) {
+    _checkpoints->restore_variables(StoryRecord::map_from_json(snapshot));
+}
+
+void GameState::_restore_variables(const SharedMap<json::value>& snapshot) { _checkpoints->restore_variables(snapshot); }
+
+bool GameState::jump_to_dialogue_node(const QString& dialogue_id, const QString& node_id, int group_index) {
+    return _checkpoints->jump_to_dialogue_node(dialogue_id, node_id, group_index);
+}
+
+bool GameState::jump_to_unlocked_node(const QString& dialogue_id, const QString& node_id, int group_index) {
+    return _checkpoints->jump_to_unlocked_node(dialogue_id, node_id, group_index);
+}
+
+bool GameState::jump_to_node_without_rewind(const QString& dialogue_id, const QString& node_id, int group_index) {
+    return _checkpoints->jump_to_unlocked_node(dialogue_id, node_id, group_index);
+}
+
+QString GameState::save_node_for(const json::object& dialogue, const QString& target_id) {
+    return Checkpoints::save_node_for(dialogue, target_id);
+}
+
+// ---------------------------------------------------------------- saves (SaveSlots)
+
+QString GameState::save_path(int slot) { return SaveSlots::path(slot); }
+
+bool GameState::save_game(int slot) { return _slots->save_and_wait(slot); }
+
+bool GameState::autosave(int slot) { return _slots->autosave(slot); }
+
+void GameState::wait_for_saves() { _slots->wait(); }
+
+bool GameState::load_game(int slot) { return _slots->load(slot, false) == SaveSlots::LoadOutcome::Loaded; }
+
+json::object GameState::get_save_info(int slot) const { return _slots->info(slot); }
+
+bool GameState::delete_save_slot(int slot) { return _slots->remove(slot); }
+
+bool GameState::delete_all_save_slots() {
+    bool any = false;
+    for (int slot = 0; slot <= 2; ++slot) any = delete_save_slot(slot) || any;
+    return any;
 }

@@ -1,13 +1,23 @@
 #pragma once
 
+#include "core/shared_map.h"
+#include "core/story_record.h"
 #include "platform/json_record.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Checkpoints;
+class SaveSlots;
 
 // Holds the story state of every protagonist, one ProtagonistData record each (in the
 // order the records were made), and works on the record of the current protagonist: its
@@ -72,12 +82,12 @@ public:
     // The game clock of the current protagonist (copied into its record on every change).
     QString current_game_time = QString::fromLatin1(DEFAULT_TIME);
 
-    // The live record of the current protagonist (read-only; valid until the next change of
-    // the state). Without a protagonist: warning "GameState: no protagonist selected" and an
-    // empty record.
+    // The record of the current protagonist as JSON (read-only; valid until the next change
+    // of the state; made anew after a change, so hot paths use the operations below).
+    // Without a protagonist: warning "GameState: no protagonist selected" and an empty record.
     const json::object& get_current_data() const;
-    // Every protagonist's record, keyed by protagonist id, in the order made.
-    const json::object& records() const { return _records; }
+    // Every protagonist's record, keyed by protagonist id, in the order made (as above).
+    const json::object& records() const;
     bool has_record(const QString& protagonist_id) const;
     QStringList protagonist_ids() const;
     // A fresh record for a protagonist, built from the protagonist configuration and migrated.
@@ -86,6 +96,16 @@ public:
     // ---- story variables ----
     json::value get_variable(const QString& key, const json::value& fallback = nullptr) const;
     void set_variable(const QString& key, const json::value& value);
+    // A variable of any protagonist's record (fallback when absent).
+    json::value get_variable_of(const QString& protagonist_id, const QString& key,
+                                const json::value& fallback = nullptr) const;
+    // fn(key, value) for every story variable of the current record, in order.
+    void for_each_variable(const std::function<void(std::string_view, const json::value&)>& fn) const;
+    // The current story variables as a snapshot that shares what later changes leave alone.
+    SharedMap<json::value> variables_snapshot() const;
+    // Grows whenever the story state changes (variables, visited nodes, clock, offsets,
+    // loads and rewinds), not with the bookkeeping of node entries (history, sessions).
+    quint64 story_version() const { return _story_version; }
 
     // ---- clock ----
     int get_narrative_day() const;
@@ -102,6 +122,8 @@ public:
     void set_choice_taken(const QString& dialogue_id, const QString& node_id, const QString& next_id);
     QString get_choice_taken(const QString& dialogue_id, const QString& node_id) const;
     void trim_history_after_seq(qint64 max_seq);
+    // The highest history sequence number of a dialogue, 0 when it has none.
+    qint64 latest_history_seq(const QString& dialogue_id) const;
 
     // ---- timeline memory ----
     void record_timeline_node(const QString& dialogue_id, const QString& node_id, bool visited);
@@ -127,6 +149,7 @@ public:
     // The variables become the snapshot, except the settings, progression and mail reply-gate
     // keys, which keep their current values; gallery keys come back from the persistent part.
     void _restore_variables(const json::object& snapshot);
+    void _restore_variables(const SharedMap<json::value>& snapshot);
     // Rewinds to the checkpoint covering a visited node and trims the dialogue's progress to
     // the path through it. False (with a warning, nothing changed) when refused.
     bool jump_to_dialogue_node(const QString& dialogue_id, const QString& node_id, int group_index = -1);
@@ -148,13 +171,18 @@ public:
     // ---- saves ----
     // Path of a slot file: <user root>/saves/slot_<n>.sav.
     static QString save_path(int slot);
-    // Writes the slot file; false (error logged, save_failed emitted, old file intact) when
-    // it cannot be written.
+    // Writes the slot file and waits for it (after the saves queued before it); false (error
+    // logged, old file intact) when it cannot be written.
     bool save_game(int slot = DEFAULT_SLOT);
     // Why the last slot write failed (the system's reason), "" after one that worked.
     QString last_save_error() const { return _last_save_error; }
-    // Writes the slot and the current protagonist's notifications file.
+    // Queues the slot for the save writer (the newest state replaces one still waiting),
+    // then writes the current protagonist's notifications file. False when the slot cannot
+    // be written at all (no usable saves folder) or autosaves are off; a failure of the
+    // write itself is reported when it happens (save_failed).
     bool autosave(int slot = DEFAULT_SLOT);
+    // Waits until every queued save is on disk and has been reported.
+    void wait_for_saves();
     // Tools and benchmarks that play without writing the autosave slot turn this off.
     bool autosave_enabled = true;
     // Replaces the whole story state from a slot; false (nothing changed) when refused.
@@ -189,28 +217,45 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class LoadOutcome { Missing, Refused, Loaded };
-    LoadOutcome load_slot(int slot, bool at_start_up);
-    void keep_aside(int slot);
+    friend class Checkpoints;
+    friend class SaveSlots;
+    using Records = std::vector<std::pair<std::string, StoryRecord>>;
+
     void runtime_reset(bool keep_chat_resumable);
     void read_clock_from_record();
-    void trim_choices(const json::object& dialogue, const QString& dialogue_id, const QString& target_id);
-    // Moves the clock over the times shown by the path's nodes from from_node (the checkpoint's)
-    // through its last node, the target, whose group messages count up to group_index.
-    void advance_clock_through(const json::object& dialogue, const QStringList& path, const QString& from_node,
-                               int group_index);
 
-    json::object* current_record();
-    const json::object* current_record() const;
+    // The current record for changing (every call counts as a change of the state).
+    StoryRecord* current_record();
+    const StoryRecord* current_record() const;
+    StoryRecord* record_of(const std::string& protagonist_id);
+    const StoryRecord* record_of(const std::string& protagonist_id) const;
+    void put_record(const std::string& protagonist_id, StoryRecord record);
+    void changed() const { _json_valid = false; }
+    void story_changed() { ++_story_version; }
     // The protagonist's entry of the protagonist configuration ({} when unavailable).
     static json::object protagonist_entry(const QString& protagonist_id);
     void run_story_start(const QString& protagonist_id);
-    void promote_main_chat(json::object& record, const QString& dialogue_id, const QString& node_id);
+    void promote_main_chat(StoryRecord& record, const QString& dialogue_id, const QString& node_id);
 
     Collaborators _collaborators;
-    json::object _records;
+    Records _records;
+    std::unique_ptr<Checkpoints> _checkpoints;
+    std::unique_ptr<SaveSlots> _slots;
     bool _close_filter_installed = false;
-    // The text of the last slot written, kept so that every autosave reuses its buffer.
-    std::string _save_text;
+    quint64 _story_version = 0;
+
+    // JSON forms of the records, made on demand.
+    mutable bool _json_valid = false;
+    mutable json::object _records_json;
+
+    // What node entries ask of each dialogue file (main chat flag and timeline anchors),
+    // kept until content changes.
+    struct ChatFacts {
+        bool found = false;
+        bool is_main = false;
+        QHash<QString, bool> anchor_by_node;
+    };
+    mutable QHash<QString, ChatFacts> _chat_facts;
+    QMetaObject::Connection _content_changed;
     QString _last_save_error;
 };

@@ -1,6 +1,7 @@
 #include "devtools/dialogue_test_screen.h"
 
 #include "core/dialogue_manager.h"
+#include "core/story_record.h"
 #include "engine/engine.h"
 #include "engine/messaging_focus.h"
 #include "platform/widgets/deferred_free.h"
@@ -102,13 +103,13 @@ void DialogueTestScreen::subscribe() {
     connect(dm, &DialogueManager::condition_branch, this,
             [this](const QString&, const QString& branch) { write(QStringLiteral("[CONDITION] branch: %1").arg(branch)); });
     connect(dm, &DialogueManager::checkpoint_reached, this,
-            [this](const QString&, const QString& node, const json::object& variables, const QString& choice_text) {
+            [this](const QString&, const QString& node, const SharedMap<json::value>& variables, const QString& choice_text) {
                 if (!choice_text.isEmpty()) {
                     write(QStringLiteral("[CHECKPOINT] node=%1 options=%2").arg(node, choice_text));
                 } else {
                     write(QStringLiteral("[CHECKPOINT] node=%1").arg(node));
                 }
-                write(QStringLiteral("  vars: %1").arg(compact(variables)));
+                write(QStringLiteral("  vars: %1").arg(compact(StoryRecord::map_to_json(variables))));
             });
     connect(dm, &DialogueManager::time_jumped, this,
             [this](const QString&, int hours) { write(QStringLiteral("[TIME JUMP] %1 hours passed!").arg(hours)); });

@@ -285,6 +285,9 @@ public:
     explicit Out(std::string& target) : _buf(target) {
         _buf.resize(std::max<size_t>(_buf.capacity(), 4096));
     }
+    // Goes on after the first `start` characters of target, whose size is its room.
+    Out(std::string& target, size_t start) : _buf(target), _len(start) {}
+    size_t length() const { return _len; }
     char* room(size_t n) {
         if (_len + n > _buf.size()) [[unlikely]] grow(n);
         return _buf.data() + _len;
@@ -473,6 +476,50 @@ void write_to(std::string& text, const json::object& obj) {
     Out out(text);
     write_object(out, obj, 0, true);
     out.finish();
+}
+
+TextWriter::TextWriter(std::string& target) : _text(target) {
+    _text.resize(std::max<size_t>(_text.capacity(), 4096));
+}
+
+TextWriter::~TextWriter() { finish(); }
+
+void TextWriter::finish() {
+    if (_done) return;
+    _text.resize(_len);
+    _done = true;
+}
+
+void TextWriter::value(const json::value& v, int depth) {
+    Out out(_text, _len);
+    write_value(out, v, depth, true);
+    _len = out.length();
+}
+
+void TextWriter::object(const json::object& obj, int depth) {
+    Out out(_text, _len);
+    write_object(out, obj, depth, true);
+    _len = out.length();
+}
+
+void TextWriter::key(std::string_view key, int depth) {
+    Out out(_text, _len);
+    out.newline(depth);
+    write_string(out, json::string_view(key.data(), key.size()));
+    out.put(": ", 2);
+    _len = out.length();
+}
+
+void TextWriter::newline(int depth) {
+    Out out(_text, _len);
+    out.newline(depth);
+    _len = out.length();
+}
+
+void TextWriter::raw(std::string_view text) {
+    Out out(_text, _len);
+    out.put(text);
+    _len = out.length();
 }
 
 void erase(json::object& obj, std::string_view key) {

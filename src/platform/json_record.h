@@ -19,6 +19,7 @@ namespace rec {
 QString qs(std::string_view s);
 inline QString qs(const json::string& s) { return qs(std::string_view(s.data(), s.size())); }
 inline QString qs(json::string_view s) { return qs(std::string_view(s.data(), s.size())); }
+inline QString qs(const std::string& s) { return qs(std::string_view(s)); }
 std::string str(const QString& s);
 inline json::string_view key(const std::string& s) { return json::string_view(s.data(), s.size()); }
 
@@ -93,6 +94,31 @@ std::string write_compact(const json::array& arr);
 // write() into an existing string (its old text replaced), reusing its capacity: for files
 // written again and again, such as the autosave.
 void write_to(std::string& text, const json::object& obj);
+// The indented form written piece by piece, for files assembled from parts: each piece
+// appends to target (whose old text is replaced, its capacity reused), and the text is
+// complete after finish() or the writer's end. A value nested depth levels deep has its
+// inner lines indented by depth + 1 tabs, as write() indents them.
+class TextWriter {
+public:
+    explicit TextWriter(std::string& target);
+    ~TextWriter();
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    void value(const json::value& v, int depth);
+    void object(const json::object& obj, int depth);
+    // A line break, depth tabs, then the key and ": ".
+    void key(std::string_view key, int depth);
+    void newline(int depth);
+    void raw(std::string_view text);
+    void finish();
+
+private:
+    std::string& _text;
+    size_t _len = 0;
+    bool _done = false;
+};
+
 // The shortest text of a real that reads back exactly.
 std::string format_real(double d);
 

@@ -164,6 +164,7 @@ TEST_F(CheckpointsTest, OldCheckpointWithoutSequenceTrimsAtItsNode) {
 TEST_F(CheckpointsTest, JumpToAVisitedNodeListsThePlayedPath) {
     play_right_branch();
     gs->set_variable("social_post_liked", json::object{{"p", true}});
+    gs->wait_for_saves();  // the saves of the play are reported before the jump's
     int saves = 0;
     QObject::connect(gs, &GameState::branch_save_written, gs, [&] { ++saves; });
 

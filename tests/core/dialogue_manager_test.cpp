@@ -586,16 +586,49 @@ TEST_F(RunnerTest, InterruptingUnlockInEffectsEndsTheFlow) {
     EXPECT_EQ(session_text("chats/a"), R"({"node":"a1","ended":true})");
 }
 
-TEST_F(RunnerTest, ALoopOfZeroDelayNodesStopsAfterTheBudget) {
+TEST_F(RunnerTest, ACycleOfZeroDelayNodesStopsWithTheLoopWarning) {
     chat("t", R"({"nodes":{"a":{"type":"action","next":"b"},"b":{"type":"condition","condition":"","true_next":"a"}}})");
     dm->start_dialogue("chats/t");
     EXPECT_EQ(log.count("DialogueManager: node loop detected at "), 1);
     EXPECT_TRUE(log.contains("in chats/t"));
-    EXPECT_EQ(entered_nodes().size(), DialogueManager::NODE_LOOP_BUDGET + 1);
+    // The first round visits a and b (a change of the visited lists); the second round
+    // changes nothing, so re-entering b ends it.
+    EXPECT_EQ(entered_nodes(), (QStringList{"a", "b", "a", "b"}));
     EXPECT_TRUE(dm->has_active());
-    // A new call starts a new budget.
+    // A new call starts a new chain.
     dm->start_dialogue("chats/t");
     EXPECT_EQ(log.count("DialogueManager: node loop detected at "), 2);
+}
+
+TEST_F(RunnerTest, ALoopThatChangesTheStoryOnEveryRoundIsNoCycle) {
+    // Each round raises the counter, so the loop ends through its condition, not the warning.
+    chat("t", R"({"nodes":{"a":{"type":"action","effects":[{"action":"set_flag","key":"n","value":1}],"next":"b"},
+        "b":{"type":"condition","condition":"n >= 1","true_next":"c","false_next":"a"},
+        "c":{"type":"action","effects":[{"action":"set_flag","key":"n","value":2}],"next":"d"},
+        "d":{"type":"condition","condition":"n >= 2","true_next":"","false_next":"c"}}})");
+    dm->start_dialogue("chats/t");
+    EXPECT_EQ(log.count("DialogueManager: node loop detected at "), 0);
+    EXPECT_FALSE(dm->has_active());
+}
+
+TEST_F(RunnerTest, AChainLongerThanTheFrameBudgetGoesOnFrameByFrame) {
+    QByteArray nodes = R"({"nodes":{)";
+    const int n = 50000;
+    for (int i = 0; i < n; ++i) nodes += "\"n" + QByteArray::number(i) + "\":{\"sender\":\"x\",\"next\":\"n" + QByteArray::number(i + 1) + "\"},";
+    nodes += "\"n" + QByteArray::number(n) + "\":{\"sender\":\"x\"}}}";
+    chat("t", nodes);
+    on_screen("chats/t");
+    set("settings:chat_speed", json::string("extra"));
+    int shown = 0;
+    QObject::connect(dm, &DialogueManager::message_shown, dm, [&shown](auto&&...) { ++shown; });
+    dm->start_dialogue("chats/t");
+    // One frame's budget, then the rest on the following frames.
+    EXPECT_EQ(shown, DialogueManager::NODE_FRAME_BUDGET);
+    EXPECT_TRUE(dm->has_active());
+    for (int frame = 0; frame < 10 && dm->has_active(); ++frame) clock->advance(Clock::FRAME_MS);
+    EXPECT_EQ(shown, n + 1);
+    EXPECT_FALSE(dm->has_active());
+    EXPECT_EQ(log.count("DialogueManager: node loop detected at "), 0);
 }
 
 TEST_F(RunnerTest, ALongZeroDelayChainRunsWithoutDeepCalls) {

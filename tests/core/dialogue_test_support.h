@@ -102,7 +102,7 @@ protected:
                              note("status " + node + " " + QString::fromStdString(rec::write_compact(status)));
                          });
         QObject::connect(dm, &DialogueManager::checkpoint_reached, p,
-                         [note](const QString&, const QString& node, const json::object&, const QString& choice_text) {
+                         [note](const QString&, const QString& node, const SharedMap<json::value>&, const QString& choice_text) {
                              note("checkpoint " + node + " " + choice_text);
                          });
         QObject::connect(dm, &DialogueManager::time_jumped, p,

@@ -295,16 +295,21 @@ TEST_F(SavesTest, FailedSavesReportTheSystemReasonAndLaterSavesRetry) {
                      [&](int slot, const QString& reason) { failures << QStringLiteral("%1:%2").arg(slot).arg(reason); });
     gs->set_variable("x", 2);
     trace->calls.clear();
+    // An autosave is written by the save writer: its failure is told once the write is over.
     {
         AtomicFile::FaultForTests full_disk(ENOSPC);
         LogCapture log;
-        EXPECT_FALSE(gs->autosave());
+        gs->autosave();
+        gs->wait_for_saves();
+        EXPECT_EQ(gs->last_save_error(), "No space left on device");
         EXPECT_FALSE(gs->save_game(0));
         EXPECT_TRUE(log.contains(slot_path(0) + ": No space left on device"));
     }
     {
         AtomicFile::FaultForTests read_only(EROFS);
-        EXPECT_FALSE(gs->autosave());
+        gs->autosave();
+        gs->wait_for_saves();
+        EXPECT_EQ(gs->last_save_error(), "Read-only file system");
     }
     EXPECT_EQ(failures, (QStringList{"0:No space left on device", "0:No space left on device", "0:Read-only file system"}));
     EXPECT_FALSE(trace->calls.contains("saved:0"));
@@ -312,6 +317,8 @@ TEST_F(SavesTest, FailedSavesReportTheSystemReasonAndLaterSavesRetry) {
     EXPECT_EQ(QDir(roots.user() + "/saves").entryList(QDir::Files), (QStringList{"slot_0.sav"}));
 
     EXPECT_TRUE(gs->autosave());  // the retry succeeds once the disk has room again
+    gs->wait_for_saves();
+    EXPECT_TRUE(gs->last_save_error().isEmpty());
     EXPECT_TRUE(trace->calls.contains("saved:0"));
     EXPECT_NE(read_file(slot_path(0)), old);
 
@@ -322,7 +329,8 @@ TEST_F(SavesTest, FailedSavesReportTheSystemReasonAndLaterSavesRetry) {
     if (::access(saves.constData(), W_OK) != 0) {
         failures.clear();
         gs->set_variable("x", 3);
-        EXPECT_FALSE(gs->autosave());
+        gs->autosave();
+        gs->wait_for_saves();
         EXPECT_EQ(failures, QStringList{"0:Permission denied"});
         EXPECT_EQ(read_file(slot_path(0)), written);
     }
@@ -336,6 +344,7 @@ TEST_F(SavesTest, SavesFolderMayBeALinkOutOfTheUserFolder) {
     start_engine();
     gs->set_variable("x", 5);
     ASSERT_TRUE(gs->autosave());
+    gs->wait_for_saves();
     EXPECT_TRUE(QFile::exists(elsewhere.path() + "/slot_0.sav"));
     gs->set_variable("x", 6);
     ASSERT_TRUE(gs->load_game(0));
@@ -446,6 +455,7 @@ TEST_F(SavesTest, NarrativeResetKeepsSettingsAndOptionallyTheGallery) {
         gs->mark_node_completed("chats/branching", "start");
         gs->save_checkpoint("chats/branching", "start");
         Engine::clock()->advance(Clock::FRAME_MS);
+        gs->wait_for_saves();
         trace->calls.clear();
 
         EXPECT_TRUE(gs->reset_protagonist_narrative(clear_gallery));
@@ -515,3 +525,121 @@ TEST_F(SavesTest, WindowCloseAutosaves) {
 }
 
 }  // namespace
+
+// A slot written by an earlier build of the game (two protagonists, checkpoints with and
+// without options, history with a group index, sessions, choices, offsets, gallery and
+// timeline memory, escaped text) loads and is written again byte for byte.
+TEST_F(SavesTest, EarlierSlotFileLoadsAndSavesUnchanged) {
+    start_engine();
+    const QByteArray earlier = read_file(fixture_path("saves/slot_1.sav"));
+    ASSERT_FALSE(earlier.isEmpty());
+    roots.write_user("saves/slot_1.sav", earlier);
+    ASSERT_TRUE(gs->load_game(1));
+    EXPECT_EQ(gs->current_protagonist_id, "deda");
+    EXPECT_EQ(gs->get_checkpoints().size(), 3u);
+    ASSERT_TRUE(gs->save_game(1));
+    EXPECT_EQ(read_file(slot_path(1)), earlier);
+}
+
+// ------------------------------------------------------------------ snapshots and the writer
+
+TEST_F(SavesTest, CheckpointsStayAsTakenThroughChangesASaveAndALoad) {
+    start_engine();
+    gs->set_variable("trust", 1);
+    gs->set_variable("list", json::array{1, 2});
+    gs->mark_node_completed("chats/branching", "start");
+    gs->set_dialogue_session("chats/branching", "start", false);
+    gs->save_checkpoint("chats/branching", "start");
+    const std::string taken = rec::write_compact(gs->get_checkpoints().at(0));
+
+    // Everything a checkpoint holds changes after it.
+    gs->set_variable("trust", 5);
+    gs->set_variable("list", json::array{1, 2, 3});
+    gs->set_variable("later", true);
+    gs->mark_node_completed("chats/branching", "cp1");
+    gs->set_dialogue_session("chats/branching", "cp1", false, 2);
+    gs->set_choice_taken("chats/branching", "ask", "left");
+    gs->set_global_offset("social", 4);
+    EXPECT_EQ(rec::write_compact(gs->get_checkpoints().at(0)), taken);
+
+    ASSERT_TRUE(gs->save_game(1));
+    gs->set_variable("trust", 7);
+    ASSERT_TRUE(gs->load_game(1));
+    const json::object loaded = gs->get_checkpoints().at(0).as_object();
+    EXPECT_EQ(rec::integer(rec::object(loaded, "variables"), "trust"), 1);
+    EXPECT_EQ(rec::write_compact(rec::object(loaded, "completed_nodes")), R"({"chats/branching":["start"]})");
+    EXPECT_FALSE(rec::object(loaded, "variables").contains("later"));
+
+    // A rewind restores it, and what changes after the rewind does not reach it either.
+    gs->save_checkpoint("chats/branching", "cp1");
+    ASSERT_FALSE(gs->rewind_to_checkpoint(0).empty());
+    EXPECT_EQ(rec::to_integer(gs->get_variable("trust")), 1);
+    EXPECT_TRUE(gs->get_variable("later").is_null());
+    EXPECT_FALSE(gs->is_node_completed("chats/branching", "cp1"));
+    gs->set_variable("trust", 9);
+    gs->mark_node_completed("chats/branching", "left");
+    EXPECT_EQ(rec::write_compact(gs->get_checkpoints().at(0)), rec::write_compact(loaded));
+    ASSERT_FALSE(gs->rewind_to_checkpoint(0).empty());
+    EXPECT_EQ(rec::to_integer(gs->get_variable("trust")), 1);
+    EXPECT_EQ(gs->get_completed_node_ids("chats/branching"), QStringList{"start"});
+}
+
+TEST_F(SavesTest, ABurstOfAutosavesLeavesTheNewestStateInTheFile) {
+    start_engine();
+    for (int i = 0; i < 300; ++i) {
+        gs->set_variable("n", i);
+        gs->mark_node_completed("chats/branching", QStringLiteral("node_%1").arg(i));
+        EXPECT_TRUE(gs->autosave());
+    }
+    gs->wait_for_saves();
+    const json::object top = rec::parse_object(read_file(slot_path(0)).toStdString());
+    const json::object& deda = top.at("data").at("deda").as_object();
+    EXPECT_EQ(rec::integer(rec::object(deda, "variables"), "n"), 299);
+    EXPECT_EQ(rec::integer(deda, "history_seq"), 300);
+    // The whole file is the state as it is now, in the writer's one form.
+    EXPECT_EQ(rec::write(top.at("data")), rec::write(json::value(gs->records())));
+}
+
+TEST_F(SavesTest, QuittingWaitsForTheWriter) {
+    start_engine();
+    gs->wait_for_saves();
+    trace->calls.clear();
+    gs->set_variable("last", "before quitting");
+    gs->autosave();
+    QWindow window;
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&window, &close);
+    // When the close event returns, the newest state is on disk and has been reported.
+    EXPECT_TRUE(read_file(slot_path(0)).contains("before quitting"));
+    EXPECT_TRUE(trace->calls.contains("saved:0"));
+}
+
+TEST_F(SavesTest, AFailedAutosaveIsReportedAfterTheWriteAndKeepsTheOldFile) {
+    start_engine();
+    ASSERT_TRUE(gs->save_game(0));
+    const QByteArray old = read_file(slot_path(0));
+    gs->set_variable("big", json::string(64 * 1024, 'x'));
+    QStringList failures;
+    QObject::connect(gs, &GameState::save_failed, &trace->context,
+                     [&failures](int slot, const QString& reason) { failures << QStringLiteral("%1:%2").arg(slot).arg(reason); });
+
+    struct rlimit saved_limit {};
+    getrlimit(RLIMIT_FSIZE, &saved_limit);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved_limit;
+    small.rlim_cur = rlim_t(old.size() + 16);
+    setrlimit(RLIMIT_FSIZE, &small);
+    LogCapture log;
+    EXPECT_TRUE(gs->autosave());  // handed to the writer
+    EXPECT_TRUE(failures.isEmpty());
+    gs->wait_for_saves();
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    std::signal(SIGXFSZ, previous);
+
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith("0:")) << failures[0].toStdString();
+    EXPECT_GT(failures[0].size(), 2);  // the system's reason
+    EXPECT_TRUE(log.contains("GameState: failed to open save file"));
+    EXPECT_EQ(read_file(slot_path(0)), old);
+    EXPECT_EQ(QDir(roots.user() + "/saves").entryList(QDir::Files), (QStringList{"slot_0.sav"}));
+}

@@ -187,11 +187,12 @@ def ask_window_to_close(display_name, window):
 # ---------------------------------------------------------------- the game in its window
 
 class Game:
-    def __init__(self, screen, game, user_root, log_path):
+    def __init__(self, screen, game, user_root, log_path, args=None, stdout=None):
         self.screen = screen
         self.log = open(log_path, "ab")
-        self.process = subprocess.Popen([game, "--content-root", ROOT, "--user-root", user_root], env=screen.env,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+        args = args if args is not None else ["--content-root", ROOT, "--user-root", user_root]
+        self.process = subprocess.Popen([game] + args, env=screen.env, stdout=stdout or self.log,
+                                        stderr=self.log if stdout else subprocess.STDOUT)
         deadline = time.monotonic() + 20
         self.window = None
         while time.monotonic() < deadline and self.window is None:
@@ -242,6 +243,11 @@ class Game:
         self.screen.run("xdotool", "mousemove", str(sx), str(sy), "mousedown", "1")
         time.sleep(hold)  # the gesture itself: a press held past the 0.5 s long-press time
         self.screen.run("xdotool", "mouseup", "1")
+
+    def key(self, name):
+        """A key press on the keyboard, with the game's window holding the focus."""
+        self.screen.run("xdotool", "windowfocus", "--sync", self.window, check=False)
+        self.screen.run("xdotool", "key", name)
 
     def wheel(self, x, y, up, clicks=1):
         sx, sy = self.at(x, y)
@@ -631,6 +637,15 @@ def play(run, game_path, user_root, log_path):
     game.drag(game.phone_width // 2, game.height - 160, game.height - 420)
     run.wait_change("the home screen", since=run.grab(), share=0.05)
     run.step("restart_home", run.wait_still("the home screen's entrance"))
+    # A release build carries no developer overlay: F12 and the backquote leave the phone as is.
+    before = run.last
+    game.key("F12")
+    game.key("grave")
+    picture = run.wait_still("the home screen after F12 and the backquote", quiet=0.8)
+    if picture.difference(before, game.phone_box()) > 0.002:
+        run.save("debug_keys_changed", picture)
+        raise Failure("F12 or the backquote changed the screen of a release build")
+    run.step("debug_keys_ignored", picture, changed=False)
     game.click(79, 196)
     run.wait_change("the messaging app", share=0.05)
     # The list: Vivav's played chats, and the morning chat at the door, still unread.
@@ -647,6 +662,65 @@ def play(run, game_path, user_root, log_path):
         raise Failure("after the restart the autosave lost the night chat's end: %s" % completed)
     if "fin_muestra" not in completed_nodes(slot, "chats/zozeda_portal"):
         raise Failure("the autosave lacks the sample's last beat")
+    play_dialogue_test(run, os.path.join(os.path.dirname(game_path), "dialogue-test"), log_path)
+
+
+def changed_box(before, after, box, step=2):
+    """The bounding box (x0, y0, x1, y1) of the pixels in box that differ, or None."""
+    xs, ys = [], []
+    x0, y0, x1, y1 = box
+    for y in range(y0, y1, step):
+        for x in range(x0, x1, step):
+            a, b = before.pixel(x, y), after.pixel(x, y)
+            if max(abs(a[0] - b[0]), abs(a[1] - b[1]), abs(a[2] - b[2])) > 24:
+                xs.append(x)
+                ys.append(y)
+    return (min(xs), min(ys), max(xs), max(ys)) if len(xs) >= 8 else None
+
+
+def play_dialogue_test(run, tool_path, log_path):
+    """The content authors' dialogue-test program: Start, a reply, and its event lines."""
+    out_path = os.path.join(run.out, "dialogue-test.out")
+    with open(out_path, "wb") as out:
+        run.game = tool = Game(run.screen, tool_path, None, log_path, args=["--content-root", ROOT], stdout=out)
+        run.last = None
+
+        def lines():
+            with open(out_path, "rb") as f:
+                return f.read().decode("utf-8").splitlines()
+
+        def wait_line(what, test, since=0, timeout=20):
+            deadline = time.monotonic() + timeout
+            while not any(test(line) for line in lines()[since:]):
+                if tool.process.poll() is not None or time.monotonic() > deadline:
+                    raise Failure("dialogue-test: %s: not written within %d s" % (what, timeout))
+                time.sleep(0.05)
+
+        window = run.wait_still("the dialogue test window")
+        run.step("dialogue_test_open", window)
+        # The first of the four buttons along the top: Start.
+        tool.click(tool.phone_width // 8, 24)
+        wait_line("the choice of the first chat", lambda line: line == "[CHOICE]")
+        picture = run.wait_still("the choice buttons")
+        buttons = changed_box(window, picture, (tool.x, tool.y + 48, tool.x + tool.width, tool.y + tool.height))
+        if not buttons:
+            raise Failure("dialogue-test: no choice buttons shown")
+        run.step("dialogue_test_choice", picture)
+        # The first reply: the top button of the choice box.
+        tool.screen.run("xdotool", "mousemove", str((buttons[0] + buttons[2]) // 2), str(buttons[1] + 12), "click", "1")
+        written = len(lines())
+        wait_line("the chat going on after the reply", lambda line: line.startswith("[MSG]"), since=written)
+        run.step("dialogue_test_replied", run.wait_change("the choice buttons to go", share=0.002))
+        code = tool.close_window()
+    text = lines()
+    for wanted in ("[DIALOGUE STARTED] chats/vivav_intro", "[CHOICE]"):
+        if wanted not in text:
+            raise Failure("dialogue-test did not write %r: %s" % (wanted, text[:12]))
+    if not any(line.startswith("  0: ") and "→" in line for line in text):
+        raise Failure("dialogue-test wrote no options of its choice: %s" % text[:12])
+    if code != 0:
+        raise Failure("dialogue-test exited with code %d after its window was closed" % code)
+    print("      dialogue-test wrote %d lines (%s)" % (len(text), os.path.relpath(out_path, ROOT)), flush=True)
 
 
 if __name__ == "__main__":

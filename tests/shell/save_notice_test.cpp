@@ -27,10 +27,16 @@ protected:
 // for the failures after it, gone by itself; a successful save ends the episode.
 TEST_F(SaveNoticeTest, OneNoticePerFailureEpisode) {
     GameState* gs = Engine::game_state();
+    // Autosaves are written by the save writer; the notice follows the reported outcome.
+    auto autosave_now = [gs] {
+        gs->autosave();
+        gs->wait_for_saves();
+        return gs->last_save_error().isEmpty();
+    };
     EXPECT_TRUE(notices().isEmpty());
     {
         AtomicFile::FaultForTests full_disk(ENOSPC);
-        EXPECT_FALSE(gs->autosave());
+        EXPECT_FALSE(autosave_now());
         ASSERT_TRUE(shown());
         EXPECT_TRUE(notice()->text().contains("No space left on device")) << notice()->text().toStdString();
         EXPECT_FALSE(notice()->text().contains("{reason}"));
@@ -39,21 +45,21 @@ TEST_F(SaveNoticeTest, OneNoticePerFailureEpisode) {
         EXPECT_TRUE(frame.contains(notice()->geometry()));
         EXPECT_LT(notice()->height(), frame.height() / 4);  // a strip, not a modal
 
-        EXPECT_FALSE(gs->autosave());
+        EXPECT_FALSE(autosave_now());
         EXPECT_EQ(notices().size(), 1);
         h.advance(SaveNotice::SHOWN_MS);
         EXPECT_FALSE(shown());
-        EXPECT_FALSE(gs->autosave());
+        EXPECT_FALSE(autosave_now());
         EXPECT_FALSE(shown());  // still the same episode
     }
-    EXPECT_TRUE(gs->autosave());
+    EXPECT_TRUE(autosave_now());
     {
         AtomicFile::FaultForTests read_only(EROFS);
-        EXPECT_FALSE(gs->autosave());
+        EXPECT_FALSE(autosave_now());
         ASSERT_TRUE(shown());  // a new episode
         EXPECT_TRUE(notice()->text().contains("Read-only file system"));
     }
-    EXPECT_TRUE(gs->autosave());
+    EXPECT_TRUE(autosave_now());
     EXPECT_FALSE(shown());  // the success clears the notice on screen
     EXPECT_EQ(notices().size(), 1);
 }

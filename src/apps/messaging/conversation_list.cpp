@@ -6,7 +6,6 @@
 #include "core/content_loader.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
-#include "core/protagonist_data.h"
 #include "engine/engine.h"
 #include "platform/clock.h"
 #include "platform/color_util.h"
@@ -166,13 +165,7 @@ QList<json::object> ConversationList::entries() const {
 qint64 ConversationList::recency(const QString& dialogue_id) {
     GameState* state = Engine::game_state();
     if (!state || state->current_protagonist_id.isEmpty()) return 0;
-    qint64 best = 0;
-    for (const json::value& v : rec::array(state->get_current_data(), ProtagonistData::HISTORY)) {
-        if (!v.is_object()) continue;
-        const json::object& e = v.get_object();
-        if (rec::raw_text(e, "d") == dialogue_id) best = std::max(best, rec::integer(e, "seq", 0));
-    }
-    return best;
+    return state->latest_history_seq(dialogue_id);
 }
 
 json::object ConversationList::build_entry(const QString& dialogue_id, const json::object& data) {

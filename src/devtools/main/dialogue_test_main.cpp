@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     EngineConfig config;
     config.packaged_root = parser.value(content_root);
     config.user_root = user_root.path();
+    // A fresh story without its scheduled start: the dialogue runs when Start is pressed.
+    config.load_autosave = false;
     Engine engine(config);
     engine.start();
 
