@@ -490,9 +490,7 @@ TEST_F(SavesTest, NarrativeResetThatCannotBeWrittenChangesNothing) {
     gs->set_variable("story_flag", true);
     gs->mark_node_completed("chats/branching", "start");
     ASSERT_TRUE(gs->autosave());
-    // The autosave is committed and reported before the files are compared.
     gs->wait_for_saves();
-    QCoreApplication::processEvents();
     const QByteArray slot_before = read_file(slot_path(0));
     const std::string state_before = dump();
     trace->calls.clear();
