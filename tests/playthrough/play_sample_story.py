@@ -41,6 +41,10 @@ BANNER_PANEL = (31, 31, 40)
 VIVAV_AVATAR = (227, 94, 150)  # the disc of her avatar, as a banner shows it
 PLAYER_BUBBLE = (38, 115, 217)
 CONFIRM_FILL = (108, 99, 255)  # the accent of the confirmation's Accept button
+PHOTO_ICON_TOP = (234, 121, 86)  # the photo network's icon, a gradient down from orange
+PHOTO_ICON_FOOT = (202, 67, 122)  # to magenta
+AUTO_ON_TEXT = (128, 191, 255)  # the stage's AUTO button while auto mode is on
+SETTINGS_CHECK = (102, 93, 238)  # the tick by the language in use
 
 
 class Failure(Exception):
@@ -383,12 +387,18 @@ def banner_shown(game, picture):
     return all(near(game.pixel(picture, x, 40), BANNER_PANEL, 2) for x in (200, 300))
 
 
+def post_banner_shown(game, picture):
+    """Whether the banner's icon is the photo network's: orange at its top, magenta at its foot."""
+    return near(game.pixel(picture, 35, 60), PHOTO_ICON_TOP, 20) and near(game.pixel(picture, 35, 80), PHOTO_ICON_FOOT, 20)
+
+
 def wait_chat_banner(run, what, avatar, timeout=40):
     """Waits for the banner of a chat with the contact whose avatar has this colour, letting
-    the banners of other apps (a post on the photo network) go by; returns the picture with
-    the banner in."""
+    the banners of other apps go by (each is a step); returns the picture with the banner in
+    and how many of the banners that went by were the photo network's new-post banners."""
     game = run.game
     deadline = time.monotonic() + timeout
+    posts = 0
     while True:
         run.wait("a banner after the %s chat" % what, lambda p: banner_shown(game, p),
                  timeout=max(1.0, deadline - time.monotonic()))
@@ -397,8 +407,12 @@ def wait_chat_banner(run, what, avatar, timeout=40):
             continue
         # The avatar's disc, left of its initial.
         if near(game.pixel(picture, 38, 70), avatar, 20):
-            return picture
-        run.step(what + "_other_banner", picture, changed=False)
+            return picture, posts
+        if post_banner_shown(game, picture):
+            posts += 1
+            run.step(what + "_post_banner", picture, changed=False, note="the photo network's new-post banner")
+        else:
+            run.step(what + "_other_banner", picture, changed=False, note="a banner of another app")
         # It leaves by itself after 4.5 s; the chat's banner follows it.
         run.wait("the other banner to leave", lambda p: not banner_shown(game, p),
                  timeout=max(1.0, deadline - time.monotonic()))
@@ -442,12 +456,100 @@ def stage_choice_shown(game, count):
     return test
 
 
-def play_scene(run, name, choice, count=3):
-    """Clicks through the scene's lines to its choice, picks, and clicks on to its end."""
+# The stage's top bar, right to left from the phone's right edge: skip, AUTO, backlog, step back.
+TOP_BAR_Y = 54
+UNDO_X, BACKLOG_X, AUTO_X, SKIP_X = 380, 432, 493, 555
+
+
+def text_box(game):
+    """The stage's text box, in screen coordinates."""
+    return (game.x + game.phone_left + 12, game.y + game.height - 190,
+            game.x + game.phone_left + game.phone_width - 12, game.y + game.height - 40)
+
+
+def wait_line_settled(run, what, since=None, timeout=10.0):
+    """Waits for the text box to change from `since` (when given) and then to stop changing:
+    a line fully typed out."""
+    game = run.game
+    box = text_box(game)
+    if since is not None:
+        run.wait_change(what, since=since, share=0.002, box=box, timeout=timeout)
+    deadline = time.monotonic() + timeout
+    previous, still_since = run.grab(), time.monotonic()
+    while time.monotonic() - still_since < 0.6:
+        if time.monotonic() > deadline:
+            raise Failure("%s: the text box kept changing for %.0f s" % (what, timeout))
+        time.sleep(0.05)
+        picture = run.grab()
+        if picture.difference(previous, box, step=2) > 0:
+            previous, still_since = picture, time.monotonic()
+    return previous
+
+
+def auto_on(game, picture):
+    button = (game.x + game.phone_left + AUTO_X - 25, game.y + TOP_BAR_Y - 8,
+              game.x + game.phone_left + AUTO_X + 25, game.y + TOP_BAR_Y + 8)
+    return locate(picture, button, lambda c: near(c, AUTO_ON_TEXT, 30), step=1) is not None
+
+
+def try_stage_controls(run, name):
+    """The top bar on the scene's first lines: a step back, the backlog opened and closed (by
+    Escape, then by a press on its background), and AUTO on, going on by itself, and off."""
+    game = run.game
+    box = text_box(game)
+    tap = (game.phone_width // 2, game.height - 120)
+    first = wait_line_settled(run, "the scene's first line typed out")
+    game.click(*tap)
+    second = wait_line_settled(run, "the scene's second line", since=first)
+    run.step(name + "_second_line", second)
+    # Back one line (before the backlog: a step back right after closing it is lost, a known bug).
+    game.click(UNDO_X, TOP_BAR_Y)
+    back = wait_line_settled(run, "the line before, after a step back", since=second)
+    if back.difference(first, box) > 0.01:
+        # The first step back may only start the shown line over; the second reaches the one before.
+        run.save(name + "_stepped_back_once", back)
+        game.click(UNDO_X, TOP_BAR_Y)
+        back = wait_line_settled(run, "the line before, after a second step back", since=back)
+    if back.difference(first, box) > 0.01:
+        run.save(name + "_undo_wrong", back)
+        raise Failure("a step back did not bring the scene's first line back")
+    run.step(name + "_stepped_back", back, note="the first line again")
+    for closer in ("escape", "background"):
+        game.click(BACKLOG_X, TOP_BAR_Y)
+        shown = run.wait_change("the backlog", since=back, share=0.05)
+        run.step(name + "_backlog_open", run.wait_still("the backlog's entrance"))
+        if closer == "escape":
+            game.key("Escape")
+        else:
+            game.click(game.phone_width // 2, game.height // 2)
+        closed = run.wait("the backlog to close by " + closer,
+                          lambda p: p.difference(back, box) < 0.01 and p.difference(shown, box) > 0.01, timeout=5)
+        run.step(name + "_backlog_closed_" + closer, closed)
+    game.click(AUTO_X, TOP_BAR_Y)
+    picture = run.wait("AUTO on", lambda p: auto_on(game, p), timeout=5)
+    run.step(name + "_auto_on", picture, changed=False, note="its text turned blue")
+    # Auto mode takes over from the next line: one tap, then the lines go on by themselves.
+    game.click(*tap)
+    picture = wait_line_settled(run, "the line after the tap", since=picture)
+    went_on = run.wait_change("the stage to go on by itself in auto mode", since=picture, share=0.002, box=box,
+                              timeout=6)
+    # Off while that line still types, so that its wait is a tap's (a line whose auto wait has
+    # begun keeps waiting for it).
+    game.click(AUTO_X, TOP_BAR_Y)
+    run.step(name + "_auto_went_on", went_on, note="the next line without a tap")
+    picture = run.wait("AUTO off", lambda p: not auto_on(game, p), timeout=5)
+    run.step(name + "_auto_off", picture, changed=False)
+
+
+def play_scene(run, name, choice, count=3, controls=False):
+    """Clicks through the scene's lines to its choice, picks, and clicks on to its end; with
+    controls, tries the top bar's buttons on the way and skips the scene's end."""
     game = run.game
     run.wait("the rooftop scene", lambda p: not near(game.pixel(p, game.phone_width // 2, game.height // 2),
                                                      CHAT_BACKGROUND, 8) and not input_shown(game, p), timeout=20)
     run.step(name + "_start", run.wait_still("the scene's first line"))
+    if controls:
+        try_stage_controls(run, name)
     # Inside the stage's text box, which lets taps through; once the scene is over, the
     # same spot is the chat's empty foot, where a stray click opens nothing.
     tap = (game.phone_width // 2, game.height - 120)
@@ -463,6 +565,18 @@ def play_scene(run, name, choice, count=3):
     run.step(name + "_choice", picture, changed=False)
     game.click(*choice_centre(game, choice, count))
     run.step(name + "_picked", run.wait_change("the line after the choice", share=0.01))
+    if controls:
+        # Skip the rest: the question, Accept, and the chat comes back without another tap.
+        game.click(SKIP_X, TOP_BAR_Y)
+        picture = run.wait_change("the skip question", share=0.02)
+        run.step(name + "_skip_question", run.wait_still("the skip question's entrance"))
+        button = locate(run.last, game.phone_box(), lambda c: near(c, CONFIRM_FILL, 14))
+        if not button:
+            raise Failure("the skip question shows no Accept button")
+        run.screen.run("xdotool", "mousemove", str(button[0]), str(button[1]), "click", "1")
+        run.wait("the chat after the skipped scene", lambda p: chat_header_shown(game, p), timeout=8)
+        run.step(name + "_over", run.wait_still("the chat after the scene"), note="skipped to its end")
+        return
     for clicks in range(20):
         picture = run.grab()
         if chat_header_shown(game, picture):
@@ -524,6 +638,14 @@ def completed_nodes(slot, dialogue):
         raise Failure("the autosave %s cannot be read: %s" % (slot, error))
     protagonist = record.get("meta", {}).get("protagonist_id", "deda")
     return record.get("data", {}).get(protagonist, {}).get("completed_nodes", {}).get(dialogue, [])
+
+
+def wait_saved_node(slot, dialogue, node, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while node not in completed_nodes(slot, dialogue):
+        if time.monotonic() > deadline:
+            raise Failure("the autosave lacks node %s of %s within %.0f s" % (node, dialogue, timeout))
+        time.sleep(0.1)
 
 
 def main():
@@ -588,13 +710,18 @@ def play(run, game_path, user_root, log_path):
              lambda p: near(game.pixel(p, game.phone_width // 2, game.height // 2), CHAT_BACKGROUND)))
     # Every chat of the sample in turn: its replies, its end, and the banner of the next one,
     # whose tap opens it.
-    chats = [("intro", [(0, 2)]), ("cafe", [(0, 2)]), ("moving", [(1, 2)]), ("rooftop_media", [(0, 1)])]
-    for number, (name, picks) in enumerate(chats):
+    # The moving chat's last message posts on the photo network: its banner comes first.
+    chats = [("intro", [(0, 2)], False), ("cafe", [(0, 2)], False), ("moving", [(1, 2)], True),
+             ("rooftop_media", [(0, 1)], False)]
+    for name, picks, posts in chats:
         for index, count in picks:
             pick_reply(run, index, count, name + "_reply")
         # Its end unlocks the next chat, whose banner comes down over the header (a banner of
         # another app, such as a post on the photo network, may come first: it is let go).
-        picture = wait_chat_banner(run, name, VIVAV_AVATAR)
+        picture, seen = wait_chat_banner(run, name, VIVAV_AVATAR)
+        if posts and not seen:
+            raise Failure("no new-post banner of the photo network came before the chat's banner after the %s chat"
+                          % name)
         if input_shown(game, picture):
             raise Failure("a banner came while the %s chat was still running" % name)
         run.step(name + "_end_next_banner", picture, changed=False)
@@ -607,8 +734,10 @@ def play(run, game_path, user_root, log_path):
     game.click(*reply_centre(game, 2, 3))
     run.step("night_locked_hint", run.wait_change("the unlock hint", share=0.003))
     game.click(*reply_centre(game, 0, 3))
-    play_scene(run, "scene", choice=0)
+    play_scene(run, "scene", choice=0, controls=True)
     run.step("night_end", wait_chat_end(run, "night"))
+    # The skipped scene still took its ending: the chat went on along its branch.
+    wait_saved_node(os.path.join(user_root, "saves", "slot_0.sav"), "chats/vivav_noche", "juntos")
 
     # Rewind: hold the player's last message before the scene, confirm, and take the other way.
     rewind_to_last_player_message(run)
