@@ -15,9 +15,10 @@
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "shell/shell_wallpaper.h"
-#include "ui/app_registry.h"
 #include "ui/cover_picture.h"
 #include "ui/external_links.h"
+#include "ui/home_apps_util.h"
+#include "ui/label_util.h"
 #include "ui/motion_prefs.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"
@@ -50,23 +51,10 @@ QString tf(const QString& key, const I18n::Args& args) {
     return key;
 }
 
-void style_label(QLabel* label, const QString& name, const QString& text, int px, const QColor& colour, bool wrap) {
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(wrap);
-    ControlLook look;
-    look.text(ControlLook::NORMAL, colour);
-    StyleSheet::apply(label, look);
-    QFont font = label->font();
-    font.setPixelSize(UiTextScale::scaled_size(px, UiTextScale::factor()));
-    label->setFont(font);
-}
-
 QLabel* make_label(QWidget* parent, const QString& name, const QString& text, int px, const QColor& colour,
                    bool wrap = false) {
-    auto* label = new QLabel(parent);
-    style_label(label, name, text, px, colour, wrap);
+    QLabel* label = LabelUtil::make(parent, name, text, UiTextScale::scaled_size(px, UiTextScale::factor()), colour);
+    label->setWordWrap(wrap);
     return label;
 }
 
@@ -169,7 +157,11 @@ LockScreen::LockScreen(QWidget* parent) : QWidget(parent) {
 
     // Light text on a dark pill: readable (at least 4.5:1) over a bright wallpaper too.
     _hint = new CentredWrapLabel(_column);
-    style_label(_hint, QStringLiteral("Hint"), QString(), 13, Theme::COLOR_TEXT, true);
+    _hint->setObjectName(QStringLiteral("Hint"));
+    _hint->setTextFormat(Qt::PlainText);
+    _hint->setWordWrap(true);
+    LabelUtil::set_colour(_hint, Theme::COLOR_TEXT);
+    LabelUtil::set_font(_hint, UiTextScale::scaled_size(13, UiTextScale::factor()));
     _hint->setAlignment(Qt::AlignCenter);
     StyleBox pill = StyleBox::of(ColorUtil::rgb(0.0, 0.0, 0.0, 0.6));
     pill.set_radius_all(14);
