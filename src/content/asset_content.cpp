@@ -13,8 +13,8 @@
 
 namespace {
 
-const QString kAssetPrefix = QLatin1String(AssetContent::ASSET_PREFIX);
-const QString kResScheme = QStringLiteral("res://");
+const QString ASSET_PREFIX_TEXT = QLatin1String(AssetContent::ASSET_PREFIX);
+const QString RES_SCHEME = QStringLiteral("res://");
 
 bool ends_with_any(const QString& path, std::initializer_list<const char*> extensions) {
     for (const char* ext : extensions) {
@@ -50,13 +50,13 @@ QString AssetContent::media_root() {
 
 QString AssetContent::asset_id_from_ref(const QString& ref) {
     const QString r = ref.trimmed();
-    if (!r.startsWith(kAssetPrefix)) return {};
-    return r.mid(kAssetPrefix.size());
+    if (!r.startsWith(ASSET_PREFIX_TEXT)) return {};
+    return r.mid(ASSET_PREFIX_TEXT.size());
 }
 
 QString AssetContent::ref_from_id(const QString& asset_id) {
     const QString id = asset_id.trimmed();
-    return id.isEmpty() ? QString() : kAssetPrefix + id;
+    return id.isEmpty() ? QString() : ASSET_PREFIX_TEXT + id;
 }
 
 QString AssetContent::resolve(const QString& ref) {
@@ -65,8 +65,8 @@ QString AssetContent::resolve(const QString& ref) {
     const QString root = media_root();
     if (root.isEmpty()) return {};
 
-    if (r.startsWith(kAssetPrefix)) {
-        const QString id = r.mid(kAssetPrefix.size()).trimmed();
+    if (r.startsWith(ASSET_PREFIX_TEXT)) {
+        const QString id = r.mid(ASSET_PREFIX_TEXT.size()).trimmed();
         ContentLoader* loader = StoryContext::content_loader();
         if (id.isEmpty() || !loader) return {};
         const std::string key = rec::str(id);
@@ -85,7 +85,7 @@ QString AssetContent::resolve(const QString& ref) {
 
     // A plain packaged path: only inside the media root.
     QString path = r;
-    if (path.startsWith(kResScheme)) path = path.mid(kResScheme.size());
+    if (path.startsWith(RES_SCHEME)) path = path.mid(RES_SCHEME.size());
     const QString inside = root + QChar(u'/');
     if (QDir::isAbsolutePath(path)) {
         if (path.contains(QChar(u'\\')) || path.contains(QChar(u'\0'))) return {};

@@ -118,14 +118,14 @@ QString DialogueContent::dialogue_chat_avatar(const json::object& data, const QS
 }
 
 QString DialogueContent::dialogue_entry_preview(const json::object& data) {
-    static const QString kNone = QStringLiteral("...");
+    static const QString NONE = QStringLiteral("...");
     const json::object& nodes = rec::object(data, "nodes");
     const json::object* entry = node_of(nodes, find_entry_node_id(nodes));
-    if (!entry) return kNone;
+    if (!entry) return NONE;
     const QString type = node_type(*entry);
     if (type == QLatin1String("message")) {
         const QString text = rec::text(*entry, "text");
-        return text.isEmpty() ? kNone : text;
+        return text.isEmpty() ? NONE : text;
     }
     if (type == QLatin1String("group")) {
         QString any;
@@ -136,8 +136,8 @@ QString DialogueContent::dialogue_entry_preview(const json::object& data) {
             if (rec::text(m.get_object(), "sender") != QLatin1String("player")) return text;
             if (any.isEmpty()) any = text;
         }
-        return any.isEmpty() ? kNone : any;
+        return any.isEmpty() ? NONE : any;
     }
     if (type == QLatin1String("choice")) return QStringLiteral("[Elige...]");
-    return kNone;
+    return NONE;
 }

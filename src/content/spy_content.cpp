@@ -262,10 +262,10 @@ QString SpyContent::preview_text(const json::object& data) {
 // ---------------------------------------------------------------- catalogue
 
 const std::vector<SpyCatalogueEntry>& SpyContent::scan_intercepts() {
-    static const std::vector<SpyCatalogueEntry> kNone;
+    static const std::vector<SpyCatalogueEntry> NONE;
     SpyCatalogue* cat = catalogue();
     ContentLoader* loader = StoryContext::content_loader();
-    if (!cat || !loader) return kNone;
+    if (!cat || !loader) return NONE;
     if (cat->valid) return cat->entries;
 
     std::vector<SpyCatalogueEntry> entries;

@@ -36,17 +36,6 @@ json::object VNLayer::to_record() const {
     return r;
 }
 
-VNLayer VNLayer::from_record(const json::object& record) {
-    VNLayer l;
-    l.character_id = rec::text(record, "character_id");
-    l.media = rec::text(record, "media");
-    l.x = rec::real(record, "x", VNContent::POSITION_CENTER);
-    l.y = rec::real(record, "y", 1.0);
-    l.height = rec::real(record, "height", VNContent::DEFAULT_SPRITE_HEIGHT);
-    l.flip = rec::flag(record, "flip", false);
-    return l;
-}
-
 // ---- scenes ----
 
 double VNContent::position_preset(const QString& pos) {

@@ -18,7 +18,6 @@ struct VNLayer {
     bool flip = false;
 
     json::object to_record() const;
-    static VNLayer from_record(const json::object& record);
     bool operator==(const VNLayer& other) const = default;
 };
 

@@ -16,9 +16,9 @@
 
 namespace {
 
-const QString kData = QStringLiteral("data/");
-const QString kResScheme = QStringLiteral("res://");
-const QString kJson = QStringLiteral(".json");
+const QString DATA = QStringLiteral("data/");
+const QString RES_SCHEME = QStringLiteral("res://");
+const QString JSON_SUFFIX = QStringLiteral(".json");
 
 // The record of a layer file that exists in neither the per-user nor the packaged folder:
 // the shape of an empty mail inbox, in which the other per-layer readers find nothing.
@@ -46,7 +46,7 @@ bool id_allowed(const QString& id) {
     return false;
 }
 
-QString layer_prefix(const char* layer) { return kData + QLatin1String(layer) + QChar(u'/'); }
+QString layer_prefix(const char* layer) { return DATA + QLatin1String(layer) + QChar(u'/'); }
 
 // The same string value as a JSON text, for ids written back into records.
 QString id_text(const json::object& obj, std::string_view key) {
@@ -159,7 +159,7 @@ void merge_into(json::object& base, const json::object& variant) {
 
 QString ContentLoader::clean_relative(const QString& relative) const {
     QString r = relative.trimmed();
-    if (r.startsWith(kResScheme)) r = r.mid(kResScheme.size());
+    if (r.startsWith(RES_SCHEME)) r = r.mid(RES_SCHEME.size());
     return r;
 }
 
@@ -260,7 +260,7 @@ const ContentLoader::Entry* ContentLoader::read_file(const QString& path) {
 }
 
 bool ContentLoader::takes_variants(const QString& relative) {
-    return relative.endsWith(kJson) && !relative.startsWith(QLatin1String("config/")) &&
+    return relative.endsWith(JSON_SUFFIX) && !relative.startsWith(QLatin1String("config/")) &&
            !relative.startsWith(QLatin1String("characters/"));
 }
 
@@ -287,7 +287,7 @@ const ContentLoader::Entry* ContentLoader::read_merged(const QString& base_path,
     }();
     if (!merged) return nullptr;  // nothing is cached under the merged key
 
-    const QString variant_rel = relative.left(relative.size() - kJson.size()) + QChar(u'_') + lang + kJson;
+    const QString variant_rel = relative.left(relative.size() - JSON_SUFFIX.size()) + QChar(u'_') + lang + JSON_SUFFIX;
     const QString variant_path = resolve_path(variant_rel, protagonist, false);
     const Entry* variant = variant_path.isEmpty() ? nullptr : read_file(variant_path);
     // Without a usable variant the entry holds the base record itself.
@@ -377,7 +377,7 @@ json::object ContentLoader::load_character(const QString& character_id, const QS
     const QString id = character_id.trimmed();
     if (!id_allowed(id)) return {};
     const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
-    const QString rel = QStringLiteral("characters/") + id + kJson;
+    const QString rel = QStringLiteral("characters/") + id + JSON_SUFFIX;
     json::object found = load_json(rel, p, false);
     // An empty protagonist copy falls back to the shared file behind it.
     if (found.empty() && !p.trimmed().isEmpty()) found = load_json(rel, QString(), false);
@@ -390,15 +390,15 @@ json::object ContentLoader::load_dialogue(const QString& dialogue_id, const QStr
 
 ContentLoader::SharedRecord ContentLoader::load_dialogue_shared(const QString& dialogue_id, const QString& protagonist) {
     const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
-    return load_json_shared(dialogue_id.trimmed() + kJson, p, true);
+    return load_json_shared(dialogue_id.trimmed() + JSON_SUFFIX, p, true);
 }
 
 json::object ContentLoader::load_vn(const QString& scene_id, const QString& protagonist) {
     const QString id = scene_id.trimmed();
     if (!id_allowed(id)) return {};
     const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
-    json::object found = load_json(QStringLiteral("vn/") + id + kJson, p, false);
-    if (found.empty() && id.contains(QChar(u'/'))) found = load_json(id + kJson, p, false);
+    json::object found = load_json(QStringLiteral("vn/") + id + JSON_SUFFIX, p, false);
+    if (found.empty() && id.contains(QChar(u'/'))) found = load_json(id + JSON_SUFFIX, p, false);
     if (!found.empty()) {
         const json::value* own = rec::find(found, "id");
         if (!own || (own->is_string() && own->get_string().empty())) {
@@ -415,7 +415,7 @@ json::object ContentLoader::load_social_account(const QString& account_id, const
     const QString id = account_id.trimmed();
     if (!id_allowed(id)) return {};
     const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
-    const QString rel = QStringLiteral("social/accounts/") + id + kJson;
+    const QString rel = QStringLiteral("social/accounts/") + id + JSON_SUFFIX;
     json::object found = load_json(rel, p, true);
     if (found.empty()) found = load_json(rel, QString(), true);
     return found;  // a value: callers may change it freely
@@ -428,20 +428,20 @@ json::object ContentLoader::load_global_content(const QString& content_id, const
         json::object own = load_json(QStringLiteral("forums/forums.json"), protagonist, true);
         if (!own.empty()) return own;
     }
-    return load_json(QStringLiteral("global/") + id + kJson, QString(), true);
+    return load_json(QStringLiteral("global/") + id + JSON_SUFFIX, QString(), true);
 }
 
 json::object ContentLoader::load_spy_dialogue(const QString& character_id, const QString& file_id) {
     const QString character = character_id.trimmed();
     const QString file = file_id.trimmed();
     if (!id_allowed(character) || !id_allowed(file)) return {};
-    return load_json(QStringLiteral("povs/spy/") + character + QStringLiteral("/chats/") + file + kJson, QString(), true);
+    return load_json(QStringLiteral("povs/spy/") + character + QStringLiteral("/chats/") + file + JSON_SUFFIX, QString(), true);
 }
 
 json::object ContentLoader::load_config(const QString& config_id) {
     const QString id = config_id.trimmed();
     if (!id_allowed(id)) return {};
-    return load_json(QStringLiteral("config/") + id + kJson, QString(), true);
+    return load_json(QStringLiteral("config/") + id + JSON_SUFFIX, QString(), true);
 }
 
 json::object ContentLoader::load_protagonists() { return load_json(QStringLiteral("config/protagonists.json")); }
@@ -466,14 +466,14 @@ json::object ContentLoader::get_bar_layout(const QString& layout_id) {
 json::object ContentLoader::load_routes(const QString& protagonist) {
     const QString p = (protagonist.isEmpty() ? current_protagonist() : protagonist).trimmed();
     if (!p.isEmpty() && !id_allowed(p)) return {};
-    const json::object file = load_json(QStringLiteral("config/routes_") + p + kJson);
+    const json::object file = load_json(QStringLiteral("config/routes_") + p + JSON_SUFFIX);
     return rec::object(file, "routes");
 }
 
 // ---------------------------------------------------------------- per-layer files
 
 bool ContentLoader::layer_file_exists(const QString& relative, const QString& layer) const {
-    return !try_path(kData + layer + QChar(u'/') + relative).isEmpty();
+    return !try_path(DATA + layer + QChar(u'/') + relative).isEmpty();
 }
 
 json::object ContentLoader::layer_read(const QString& relative, const QString& layer) {
@@ -482,7 +482,7 @@ json::object ContentLoader::layer_read(const QString& relative, const QString& l
         warn_refused(layer + QChar(u'/') + relative);
         return absent_layer_record();
     }
-    const QString path = try_path(kData + layer + QChar(u'/') + r);
+    const QString path = try_path(DATA + layer + QChar(u'/') + r);
     if (path.isEmpty()) return absent_layer_record();
     const Entry* entry = read_file(path);
     return entry ? detached(entry->record()) : json::object();
@@ -504,8 +504,8 @@ json::object ContentLoader::load_email_for_pov(const QString& protagonist) {
     if (!p.isEmpty() && !id_allowed(p)) return absent_layer_record();
     auto inbox_of = [&](const QString& layer) {
         if (p.isEmpty()) return absent_layer_record();
-        const QString own = QStringLiteral("povs/") + p + QStringLiteral("/email/") + p + kJson;
-        const QString rel = layer_file_exists(own, layer) ? own : QStringLiteral("email/") + p + kJson;
+        const QString own = QStringLiteral("povs/") + p + QStringLiteral("/email/") + p + JSON_SUFFIX;
+        const QString rel = layer_file_exists(own, layer) ? own : QStringLiteral("email/") + p + JSON_SUFFIX;
         return layer_read(rel, layer);
     };
     const json::object b = inbox_of(QLatin1String(BASE_LAYER));
@@ -582,8 +582,8 @@ void ContentLoader::scan_folder(const QString& folder, QStringList& out, QSet<QS
     const auto entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const auto& info : entries) {
         const QString name = info.fileName();
-        if (!name.endsWith(kJson)) continue;
-        const QString stem = name.left(name.size() - kJson.size());
+        if (!name.endsWith(JSON_SUFFIX)) continue;
+        const QString stem = name.left(name.size() - JSON_SUFFIX.size());
         if (seen.contains(stem)) continue;
         seen.insert(stem);
         out << stem;
@@ -693,11 +693,11 @@ bool ContentLoader::save_json(const QString& relative, const json::object& data,
     // The file just written is first in the search order; its merged language records go too.
     forget_file(resolve_path(r, p, false));
     // A written language variant also makes the merged record of its base stale.
-    if (r.endsWith(kJson) && takes_variants(r)) {
-        const QString stem = r.left(r.size() - kJson.size());
+    if (r.endsWith(JSON_SUFFIX) && takes_variants(r)) {
+        const QString stem = r.left(r.size() - JSON_SUFFIX.size());
         const QString lang = variant_language_of(stem);
         if (!lang.isEmpty()) {
-            const QString base = resolve_path(stem.left(stem.size() - lang.size() - 1) + kJson, p, false);
+            const QString base = resolve_path(stem.left(stem.size() - lang.size() - 1) + JSON_SUFFIX, p, false);
             if (!base.isEmpty()) _merged.erase(base + QChar(u'\n') + lang);
         }
     }
@@ -726,7 +726,7 @@ QStringList ContentLoader::list_user_overrides(const QString& sub_path) {
             const QString child_rel = rel.isEmpty() ? info.fileName() : rel + QChar(u'/') + info.fileName();
             if (info.isDir()) {
                 if (!info.isSymLink()) walk(info.absoluteFilePath(), child_rel);
-            } else if (info.fileName().endsWith(kJson)) {
+            } else if (info.fileName().endsWith(JSON_SUFFIX)) {
                 out << child_rel;
             }
         }

@@ -25,13 +25,13 @@ using PD = ProtagonistData;
 
 namespace {
 
-const QString kAssetPrefix = QStringLiteral("asset:");
+const QString ASSET_PREFIX = QStringLiteral("asset:");
 
 json::string_view sv(const std::string& s) { return json::string_view(s.data(), s.size()); }
 
 // The asset id of a wallpaper reference: the text after "asset:" when it begins with it.
 QString wallpaper_asset_id(const QString& value) {
-    return value.startsWith(kAssetPrefix) ? value.mid(kAssetPrefix.size()) : value;
+    return value.startsWith(ASSET_PREFIX) ? value.mid(ASSET_PREFIX.size()) : value;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QStringList kBuiltInLanguages = {QStringLiteral("es"), QStringLiteral("en")};
+const QStringList BUILT_IN_LANGUAGES = {QStringLiteral("es"), QStringLiteral("en")};
 
 // Language codes become part of a file name: only plain names pass.
 bool code_allowed(const QString& code) {
@@ -51,7 +51,7 @@ void I18n::start() {
 void I18n::read_language_list() {
     const QString path = SafePath::join_inside(packaged_root(), QStringLiteral("data/free/config/languages.json"));
     const QByteArray bytes = FileTextUtil::read_bytes(path, false);
-    _supported = kBuiltInLanguages;
+    _supported = BUILT_IN_LANGUAGES;
     if (bytes.trimmed().isEmpty()) return;
     std::string error;
     const json::value v = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error);

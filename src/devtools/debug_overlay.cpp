@@ -1,9 +1,9 @@
 #include "devtools/debug_overlay.h"
 
 #include "core/content_loader.h"
-#include "engine/engine.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
+#include "engine/engine.h"
 #include "engine/story_manager.h"
 #include "engine/vn_manager.h"
 #include "platform/clock.h"
@@ -11,7 +11,7 @@
 #include "platform/runtime_device_mode.h"
 #include "platform/widgets/anchors.h"
 #include "platform/widgets/deferred_free.h"
-#include "ui/app_registry.h"
+#include "ui/home_apps_util.h"
 #include "ui/modal_look.h"
 #include "ui/phone_theme_util.h"
 

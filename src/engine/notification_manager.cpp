@@ -23,10 +23,10 @@
 
 namespace {
 
-const QString kMessaging = QStringLiteral("messaging");
-const QString kEmail = QStringLiteral("email");
-const QString kZizodu = QStringLiteral("zizodu");
-const QString kForums = QStringLiteral("forums");
+const QString MESSAGING = QStringLiteral("messaging");
+const QString EMAIL = QStringLiteral("email");
+const QString ZIZODU = QStringLiteral("zizodu");
+const QString FORUMS = QStringLiteral("forums");
 
 json::string js(const QString& s) { return json::string(rec::str(s)); }
 
@@ -127,7 +127,7 @@ void NotificationManager::add_notification(const QString& app_id, const QString&
 
 void NotificationManager::add_email_notification(const QString& mail_id, const QString& title, const QString& body,
                                                  const QString& sender_id) {
-    add_notification(kEmail, mail_id, sender_id, title, body);
+    add_notification(EMAIL, mail_id, sender_id, title, body);
 }
 
 QString NotificationManager::_zizodu_title(const QString& account_name) {
@@ -144,16 +144,16 @@ QString NotificationManager::_forums_title(const QString& board, const QString& 
 
 void NotificationManager::add_zizodu_notification(const QString& post_id, const QString& account_id,
                                                   const QString& account_name, const QString& body) {
-    add_notification(kZizodu, post_id, account_id, _zizodu_title(account_name), body);
-    const int at = _find(kZizodu, post_id.trimmed());
+    add_notification(ZIZODU, post_id, account_id, _zizodu_title(account_name), body);
+    const int at = _find(ZIZODU, post_id.trimmed());
     if (at >= 0) _notifications[at]["_source_title"] = js(account_name);
 }
 
 void NotificationManager::add_zivedi_notification(const QString& thread_id, const QString& board_id,
                                                   const QString& author, const QString& board_name,
                                                   const QString& body) {
-    add_notification(kForums, thread_id, board_id, _forums_title(board_name, author), body);
-    const int at = _find(kForums, thread_id.trimmed());
+    add_notification(FORUMS, thread_id, board_id, _forums_title(board_name, author), body);
+    const int at = _find(FORUMS, thread_id.trimmed());
     if (at >= 0) {
         _notifications[at]["_source"] =
             json::object{{"board", js(board_name)}, {"author", js(author)}, {"type", "forums"}};
@@ -179,9 +179,9 @@ void NotificationManager::_on_message_shown(const QString& dialogue_id, const QS
     Q_UNUSED(group_index);
     if (sender == QLatin1String("player") || SpyContent::is_storage_id(dialogue_id)) return;
     if (MessagingFocus::is_viewing_dialogue(dialogue_id)) return;
-    add_notification(kMessaging, dialogue_id, sender, _display_name_of(sender), text);
+    add_notification(MESSAGING, dialogue_id, sender, _display_name_of(sender), text);
     // The node it shows, so that a change of language gives the body in the new one.
-    const int at = _find(kMessaging, dialogue_id.trimmed());
+    const int at = _find(MESSAGING, dialogue_id.trimmed());
     if (at >= 0 && !node_id.isEmpty()) {
         _notifications[at]["_source"] =
             json::object{{"type", "message"}, {"node", js(node_id)}, {"group", group_index}};
@@ -219,7 +219,7 @@ void NotificationManager::_on_missed_call_shown(const QString& dialogue_id, cons
     if (count > 1) body += QStringLiteral(" (%1)").arg(count);
     const QString title = i18n ? i18n->t(QStringLiteral("missed_call.notif_title"), QStringLiteral("Llamada perdida"))
                                : QStringLiteral("Llamada perdida");
-    add_notification(kMessaging, dialogue_id, sender, title, body);
+    add_notification(MESSAGING, dialogue_id, sender, title, body);
 }
 
 void NotificationManager::_on_language_changed() {
@@ -227,15 +227,15 @@ void NotificationManager::_on_language_changed() {
     for (json::object& r : _notifications) {
         const QString app = rec::text(r, "app_id");
         QString title;
-        if (app == kZizodu) {
+        if (app == ZIZODU) {
             const QString source = rec::text(r, "_source_title");
             if (source.isEmpty()) continue;
             title = _zizodu_title(source);
-        } else if (app == kForums) {
+        } else if (app == FORUMS) {
             const json::value* source = rec::find(r, "_source");
-            if (!source || !source->is_object() || rec::text(source->get_object(), "type") != kForums) continue;
+            if (!source || !source->is_object() || rec::text(source->get_object(), "type") != FORUMS) continue;
             title = _forums_title(rec::text(source->get_object(), "board"), rec::text(source->get_object(), "author"));
-        } else if (app == kMessaging) {
+        } else if (app == MESSAGING) {
             // A chat message shows the text of its node in the new language.
             const json::value* source = rec::find(r, "_source");
             if (!source || !source->is_object() || rec::text(source->get_object(), "type") != QLatin1String("message")) {
@@ -322,7 +322,7 @@ QList<NotificationGroup> NotificationManager::get_grouped_notifications() const 
     for (const auto& r : _notifications) {
         const QString app = rec::text(r, "app_id");
         const QString character = rec::text(r, "character_id");
-        const bool by_character = app == kMessaging && !character.isEmpty();
+        const bool by_character = app == MESSAGING && !character.isEmpty();
         const QString key = by_character ? app + QChar(u':') + character : app;
         auto it = index_of.constFind(key);
         if (it == index_of.cend()) {

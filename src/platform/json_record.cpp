@@ -215,8 +215,12 @@ struct RecordHandler {
             last = number.data() + number.size();
         }
         double exact = 0.0;
-        // Out of range (1e999, 1e-999) keeps the parser's own reading.
-        if (std::from_chars(first, last, exact).ec == std::errc()) d = exact;
+        if (std::from_chars(first, last, exact).ec == std::errc()) {
+            d = exact;
+        } else if (std::isinf(d)) {
+            // Too large for a double (1e999): the largest one, which a file can hold.
+            d = std::copysign(std::numeric_limits<double>::max(), d);
+        }
         number.clear();
         st.push_double(d);
         return true;

@@ -70,7 +70,8 @@ inline constexpr const char* TOO_DEEP = "too deep";
 
 // Parses JSON text with at most max_depth levels of nesting. A UTF-8 byte-order mark is
 // stripped first; a repeated key keeps its last value; reals are read exactly (the nearest
-// double to the text, so what write() wrote reads back the same). On failure returns null
+// double to the text, so what write() wrote reads back the same; one too large for a double
+// reads as the largest finite one). On failure returns null
 // and fills error (TOO_DEEP for too much nesting).
 json::value parse(std::string_view text, std::string* error = nullptr);
 // The same, with the parsed value's memory taken from the given storage.

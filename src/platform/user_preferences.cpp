@@ -11,10 +11,10 @@
 
 namespace {
 
-const QString kControls = QStringLiteral("controls");
-const QString kApp = QStringLiteral("app");
-const QString kAccessibility = QStringLiteral("accessibility");
-const QString kHome = QStringLiteral("home");
+const QString CONTROLS = QStringLiteral("controls");
+const QString APP = QStringLiteral("app");
+const QString ACCESSIBILITY = QStringLiteral("accessibility");
+const QString HOME = QStringLiteral("home");
 
 // Reads a double-quoted text starting at text[0] == '"'; escapes \" \\ \n \t \r.
 QString unquote(const QString& text) {
@@ -198,37 +198,37 @@ void UserPreferences::save() {
 }
 
 QString UserPreferences::get_handedness() {
-    const QString side = store().get(kControls, QStringLiteral("handedness"), QLatin1String(HANDEDNESS_RIGHT)).toString().trimmed();
+    const QString side = store().get(CONTROLS, QStringLiteral("handedness"), QLatin1String(HANDEDNESS_RIGHT)).toString().trimmed();
     return side == QLatin1String(HANDEDNESS_LEFT) ? side : QLatin1String(HANDEDNESS_RIGHT);
 }
 
 void UserPreferences::set_handedness(const QString& side) {
     const bool left = side.trimmed() == QLatin1String(HANDEDNESS_LEFT);
-    store().set(kControls, QStringLiteral("handedness"), QLatin1String(left ? HANDEDNESS_LEFT : HANDEDNESS_RIGHT));
+    store().set(CONTROLS, QStringLiteral("handedness"), QLatin1String(left ? HANDEDNESS_LEFT : HANDEDNESS_RIGHT));
     save();
 }
 
 QString UserPreferences::get_language() {
-    return store().get(kApp, QStringLiteral("language"), QString()).toString().trimmed();
+    return store().get(APP, QStringLiteral("language"), QString()).toString().trimmed();
 }
 
 void UserPreferences::set_language(const QString& code) {
     static const QRegularExpression pattern(QStringLiteral("^[a-z]{2,3}$"));
     const QString c = code.trimmed();
     if (!pattern.match(c).hasMatch()) return;
-    store().set(kApp, QStringLiteral("language"), c);
+    store().set(APP, QStringLiteral("language"), c);
     save();
 }
 
-bool UserPreferences::get_phone_mode() { return to_bool(store().get(kControls, QStringLiteral("phone_mode"), true)); }
+bool UserPreferences::get_phone_mode() { return to_bool(store().get(CONTROLS, QStringLiteral("phone_mode"), true)); }
 
 void UserPreferences::set_phone_mode(bool enabled) {
-    store().set(kControls, QStringLiteral("phone_mode"), enabled);
+    store().set(CONTROLS, QStringLiteral("phone_mode"), enabled);
     save();
 }
 
 QString UserPreferences::get_back_button_position() {
-    const QString stored = store().get(kControls, QStringLiteral("back_button_position"), QString()).toString().trimmed();
+    const QString stored = store().get(CONTROLS, QStringLiteral("back_button_position"), QString()).toString().trimmed();
     if (BACK_BUTTON_POSITIONS.contains(stored)) return stored;
     return get_handedness() == QLatin1String(HANDEDNESS_LEFT) ? QStringLiteral("bottom_left")
                                                              : QLatin1String(BACK_BUTTON_DEFAULT);
@@ -237,35 +237,35 @@ QString UserPreferences::get_back_button_position() {
 void UserPreferences::set_back_button_position(const QString& position) {
     if (!BACK_BUTTON_POSITIONS.contains(position)) return;
     Store& s = store();
-    s.set(kControls, QStringLiteral("back_button_position"), position);
+    s.set(CONTROLS, QStringLiteral("back_button_position"), position);
     const bool left = position.endsWith(QLatin1String("left"));
-    s.set(kControls, QStringLiteral("handedness"), QLatin1String(left ? HANDEDNESS_LEFT : HANDEDNESS_RIGHT));
+    s.set(CONTROLS, QStringLiteral("handedness"), QLatin1String(left ? HANDEDNESS_LEFT : HANDEDNESS_RIGHT));
     save();
 }
 
-bool UserPreferences::get_large_text() { return to_bool(store().get(kAccessibility, QStringLiteral("large_text"), false)); }
+bool UserPreferences::get_large_text() { return to_bool(store().get(ACCESSIBILITY, QStringLiteral("large_text"), false)); }
 
 void UserPreferences::set_large_text(bool enabled) {
-    store().set(kAccessibility, QStringLiteral("large_text"), enabled);
+    store().set(ACCESSIBILITY, QStringLiteral("large_text"), enabled);
     save();
 }
 
 bool UserPreferences::get_home_compact() {
-    const QVariant* v = store().find(kHome, QStringLiteral("compact"));
+    const QVariant* v = store().find(HOME, QStringLiteral("compact"));
     if (v) return to_bool(*v);
     return _device_mode && _device_mode->is_android_mode();
 }
 
 void UserPreferences::set_home_compact(bool enabled) {
-    store().set(kHome, QStringLiteral("compact"), enabled);
+    store().set(HOME, QStringLiteral("compact"), enabled);
     save();
 }
 
 bool UserPreferences::get_initial_setup_done() {
-    return to_bool(store().get(kApp, QStringLiteral("initial_setup_done"), false));
+    return to_bool(store().get(APP, QStringLiteral("initial_setup_done"), false));
 }
 
 void UserPreferences::set_initial_setup_done(bool completed) {
-    store().set(kApp, QStringLiteral("initial_setup_done"), completed);
+    store().set(APP, QStringLiteral("initial_setup_done"), completed);
     save();
 }

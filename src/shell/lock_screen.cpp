@@ -15,9 +15,10 @@
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "shell/shell_wallpaper.h"
-#include "ui/app_registry.h"
 #include "ui/cover_picture.h"
 #include "ui/external_links.h"
+#include "ui/home_apps_util.h"
+#include "ui/label_util.h"
 #include "ui/motion_prefs.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"
@@ -50,17 +51,8 @@ QString tf(const QString& key, const I18n::Args& args) {
 
 QLabel* make_label(QWidget* parent, const QString& name, const QString& text, int px, const QColor& colour,
                    bool wrap = false) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    QLabel* label = LabelUtil::make(parent, name, text, UiTextScale::scaled_size(px, UiTextScale::factor()), colour);
     label->setWordWrap(wrap);
-    ControlLook look;
-    look.text(ControlLook::NORMAL, colour);
-    StyleSheet::apply(label, look);
-    QFont font = label->font();
-    font.setPixelSize(UiTextScale::scaled_size(px, UiTextScale::factor()));
-    label->setFont(font);
     return label;
 }
 

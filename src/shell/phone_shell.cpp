@@ -15,7 +15,7 @@
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "shell/age_gate.h"
-#include "shell/home_screen.h"
+#include "shell/home.h"
 #include "shell/initial_setup.h"
 #include "shell/language_select.h"
 #include "shell/lock_screen.h"

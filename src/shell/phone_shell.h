@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/debug_panel.h"
-#include "shell/home_screen.h"
+#include "shell/home.h"
 #include "shell/phone_shell_services.h"
 #include "ui/app_screen.h"
 #include "ui/app_screen_registry.h"

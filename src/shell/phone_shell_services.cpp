@@ -1,7 +1,7 @@
 #include "shell/phone_shell_services.h"
 
 #include "engine/messaging_focus.h"
-#include "shell/home_screen.h"
+#include "shell/home.h"
 #include "shell/phone_shell.h"
 
 QString PhoneShellServices::current_app_id() const { return _shell ? _shell->current_app_id() : QString(); }

@@ -5,6 +5,7 @@
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/picture_box.h"
 #include "platform/widgets/style_sheet.h"
+#include "ui/label_util.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -34,16 +35,7 @@ QWidget* StartupScreen::make_logo(int min_width, int min_height) {
 }
 
 QLabel* StartupScreen::make_label(const QString& text, int px, const QColor& colour, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    ControlLook look;
-    look.text(ControlLook::NORMAL, colour);
-    StyleSheet::apply(label, look);
-    QFont font = label->font();
-    font.setPixelSize(px);
-    label->setFont(font);
-    return label;
+    return LabelUtil::make(parent, QString(), text, px, colour);
 }
 
 void StartupScreen::resizeEvent(QResizeEvent* event) {

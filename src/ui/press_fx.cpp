@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double PI = 3.14159265358979323846;
 
 qreal spring_curve(qreal t) {
     const double s = 1.0 - t;
-    return (std::sin(t * kPi * (0.2 + 2.5 * t * t * t)) * std::pow(s, 2.2) + t) * (1.0 + 1.2 * s);
+    return (std::sin(t * PI * (0.2 + 2.5 * t * t * t)) * std::pow(s, 2.2) + t) * (1.0 + 1.2 * s);
 }
 
 // Keeps the pivot at the middle of the bottom edge and follows the button going down and up.

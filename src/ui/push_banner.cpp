@@ -11,8 +11,9 @@
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
-#include "ui/app_registry.h"
 #include "ui/cover_picture.h"
+#include "ui/home_apps_util.h"
+#include "ui/label_util.h"
 #include "ui/motion_prefs.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_asset_cache.h"
@@ -29,18 +30,10 @@
 namespace {
 
 QLabel* make_label(QWidget* parent, const QString& name, int px, double opacity) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     QColor colour = PhoneThemeUtil::COLOR_TEXT;
     colour.setAlphaF(float(opacity));
-    ControlLook look;
-    look.text(ControlLook::NORMAL, colour);
-    StyleSheet::apply(label, look);
-    QFont font = label->font();
-    font.setPixelSize(UiTextScale::scaled_size(px, UiTextScale::factor()));
-    label->setFont(font);
+    QLabel* label = LabelUtil::make(parent, name, QString(), UiTextScale::scaled_size(px, UiTextScale::factor()), colour);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }

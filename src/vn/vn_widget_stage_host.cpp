@@ -8,8 +8,8 @@
 #include <QWidget>
 
 namespace {
-const QString kShell = QStringLiteral("PhoneShell");
-const QString kOverlay = QStringLiteral("MediaOverlayLayer");
+const QString SHELL = QStringLiteral("PhoneShell");
+const QString OVERLAY = QStringLiteral("MediaOverlayLayer");
 }  // namespace
 
 VNWidgetStageHost::~VNWidgetStageHost() {
@@ -24,20 +24,20 @@ void VNWidgetStageHost::install() {
 QWidget* VNWidgetStageHost::find_shell() {
     const QWidgetList tops = QApplication::topLevelWidgets();
     for (QWidget* top : tops) {
-        if (top->objectName() == kShell) return top;
+        if (top->objectName() == SHELL) return top;
     }
     for (QWidget* top : tops) {
-        if (QWidget* w = top->findChild<QWidget*>(kShell, Qt::FindDirectChildrenOnly)) return w;
+        if (QWidget* w = top->findChild<QWidget*>(SHELL, Qt::FindDirectChildrenOnly)) return w;
     }
     for (QWidget* top : tops) {
-        if (QWidget* w = top->findChild<QWidget*>(kShell)) return w;
+        if (QWidget* w = top->findChild<QWidget*>(SHELL)) return w;
     }
     return nullptr;
 }
 
 QWidget* VNWidgetStageHost::overlay_parent(QWidget* shell) {
     if (!shell) return nullptr;
-    QWidget* layer = shell->findChild<QWidget*>(kOverlay, Qt::FindDirectChildrenOnly);
+    QWidget* layer = shell->findChild<QWidget*>(OVERLAY, Qt::FindDirectChildrenOnly);
     return layer ? layer : shell;
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* kBaseManifest = R"({"assets": {
+const char* BASE_MANIFEST = R"({"assets": {
   "only_base": {"file": "img/a.png", "label": "A"},
   "both": {"file": "img/base.png", "label": "base"},
   "upper_empty_file": {"file": "img/b.png", "label": "base b"},
@@ -27,7 +27,7 @@ const char* kBaseManifest = R"({"assets": {
   "no_file": {"label": "nothing"}
 }})";
 
-const char* kUpperManifest = R"({"assets": {
+const char* UPPER_MANIFEST = R"({"assets": {
   "both": {"file": "img/up.png", "label": "up"},
   "upper_empty_file": {"file": "  ", "label": "upper b"}
 }})";
@@ -35,8 +35,8 @@ const char* kUpperManifest = R"({"assets": {
 class AssetContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        roots.write_packaged("data/free/config/asset_manifest.json", kBaseManifest);
-        roots.write_packaged("data/premium/config/asset_manifest.json", kUpperManifest);
+        roots.write_packaged("data/free/config/asset_manifest.json", BASE_MANIFEST);
+        roots.write_packaged("data/premium/config/asset_manifest.json", UPPER_MANIFEST);
         roots.write_packaged("assets/free/img/a.png", png_bytes(4, 3));
         roots.write_packaged("assets/free/img/b.png", png_bytes(2, 2));
         roots.write_packaged("assets/premium/img/up.png", png_bytes(5, 5));

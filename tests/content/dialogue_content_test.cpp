@@ -36,7 +36,7 @@ protected:
 };
 
 // start -> ask (choice: yes -> y1 -> end, no -> n1 -> end)
-const char* kChoiceChat = R"({"id": "chats/vivav_intro", "nodes": {
+const char* CHOICE_CHAT = R"({"id": "chats/vivav_intro", "nodes": {
     "start": {"type": "message", "sender": "vivav", "text": "Hola", "next": "ask"},
     "ask": {"type": "choice", "options": [{"text": "Sí", "next": "y1"}, {"text": "No", "next": "n1"}]},
     "y1": {"type": "message", "sender": "player", "text": "sí", "next": "end"},
@@ -156,7 +156,7 @@ TEST_F(DialogueContentTest, ContactTitleAndAvatar) {
 }
 
 TEST_F(DialogueContentTest, PlayedPathFollowsRecordedChoicesAndCompletedBranches) {
-    const auto chat = parse(kChoiceChat);
+    const auto chat = parse(CHOICE_CHAT);
     const auto completed = set_of({"start", "ask", "n1", "end"});
     // No recorded choice: the first option whose next was completed.
     EXPECT_EQ(DC::trace_full_played_path(chat, completed), (QStringList{"start", "ask", "n1", "end"}));
@@ -173,7 +173,7 @@ TEST_F(DialogueContentTest, PlayedPathFollowsRecordedChoicesAndCompletedBranches
 }
 
 TEST_F(DialogueContentTest, PlayedPathUsesTheStateCompletedNodes) {
-    const auto chat = parse(kChoiceChat);
+    const auto chat = parse(CHOICE_CHAT);
     for (const char* node : {"start", "ask", "y1"}) gs->mark_node_completed("chats/vivav_intro", node);
     gs->set_choice_taken("chats/vivav_intro", "ask", "y1");
     const auto completed = DC::completed_to_set(gs->get_completed_node_ids("chats/vivav_intro"));

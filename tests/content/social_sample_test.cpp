@@ -18,9 +18,9 @@
 
 namespace {
 
-const QString kChat = QStringLiteral("chats/vivav_mudanza");
-const QString kAccount = QStringLiteral("vivav_rerera");
-const QString kPost = QStringLiteral("vivav_mudanza_caja");
+const QString CHAT = QStringLiteral("chats/vivav_mudanza");
+const QString ACCOUNT = QStringLiteral("vivav_rerera");
+const QString POST = QStringLiteral("vivav_mudanza_caja");
 
 class SocialSampleTest : public ::testing::Test {
 protected:
@@ -38,31 +38,31 @@ protected:
         QObject::connect(dm, &DialogueManager::dialogue_ended, engine.get(), [this](const QString& id) { ended << id; });
         QObject::connect(dm, &DialogueManager::effect_unhandled, engine.get(),
                          [this](const QString& event, const QString&, const json::object&) { unhandled << event; });
-        MessagingFocus::register_viewing(kChat);
+        MessagingFocus::register_viewing(CHAT);
     }
     void run_until_choice_or_end() {
         const int before = choices;
-        for (int i = 0; i < 600 && choices == before && !ended.contains(kChat); ++i) engine->clock()->advance(100);
+        for (int i = 0; i < 600 && choices == before && !ended.contains(CHAT); ++i) engine->clock()->advance(100);
     }
     void play() {
         ended.clear();
-        dm->start_dialogue(kChat, true);
+        dm->start_dialogue(CHAT, true);
         run_until_choice_or_end();
         ASSERT_EQ(dm->get_active_node(), "decision");
         dm->choose(0);
         run_until_choice_or_end();
-        ASSERT_TRUE(ended.contains(kChat));
+        ASSERT_TRUE(ended.contains(CHAT));
     }
     json::object post() const {
-        return rec::object(SocialContent::find_post_context(kPost, kAccount), "post");
+        return rec::object(SocialContent::find_post_context(POST, ACCOUNT), "post");
     }
     json::object shown_account() const {
-        return SocialContent::apply_account_overrides(kAccount, SocialContent::load_account(kAccount));
+        return SocialContent::apply_account_overrides(ACCOUNT, SocialContent::load_account(ACCOUNT));
     }
     QList<json::object> post_notice_records() const {
         QList<json::object> out;
         for (const json::object& record : engine->notification_manager()->get_notifications()) {
-            if (rec::text(record, "app_id") == "zizodu" && rec::text(record, "dialogue_id") == kPost) out << record;
+            if (rec::text(record, "app_id") == "zizodu" && rec::text(record, "dialogue_id") == POST) out << record;
         }
         return out;
     }
@@ -83,7 +83,7 @@ TEST_F(SocialSampleTest, TheChatPublishesThePostAndItSurvivesASaveAndAFreshEngin
     LogCapture log;
     const QString file_bio = rec::text(shown_account(), "bio");
     EXPECT_FALSE(SocialContent::is_post_visible(post()));
-    EXPECT_TRUE(SocialContent::shown_account_ids().contains(kAccount));
+    EXPECT_TRUE(SocialContent::shown_account_ids().contains(ACCOUNT));
     EXPECT_FALSE(SocialContent::shown_account_ids().contains("sombra_azotea"));  // hidden until the rooftop
     EXPECT_FALSE(SocialContent::shown_account_ids().contains("alba_codigo"));    // the other protagonist's
 
@@ -92,7 +92,7 @@ TEST_F(SocialSampleTest, TheChatPublishesThePostAndItSurvivesASaveAndAFreshEngin
     EXPECT_EQ(rec::text(shown_account(), "bio"), "Vecina del cuarto. Ahora también ayudo con mudanzas (pago en café).");
     EXPECT_EQ(rec::integer(shown_account(), "follower_count"), 1281);
     EXPECT_EQ(post_notices(), 1);
-    EXPECT_EQ(SocialContent::post_time_label(kPost, post()), "19:00");
+    EXPECT_EQ(SocialContent::post_time_label(POST, post()), "19:00");
     EXPECT_TRUE(unhandled.filter("social").isEmpty()) << unhandled.join(',').toStdString();
     ASSERT_TRUE(gs->save_game(1));
 
@@ -146,7 +146,7 @@ TEST_F(SocialSampleTest, EveryAccountLoadsCleanlyInBothLanguages) {
     }
     EXPECT_EQ(engine->content_loader()->list_social_accounts_for_pov("alba").contains("alba_codigo"), true);
     engine->i18n()->set_language("en");
-    EXPECT_EQ(rec::text(SocialContent::load_account(kAccount), "bio"),
+    EXPECT_EQ(rec::text(SocialContent::load_account(ACCOUNT), "bio"),
               "Fourth-floor neighbour. Photos of the neighbourhood and coffee at odd hours.");
     EXPECT_EQ(rec::text(SocialContent::load_account("barrio_noticias"), "display_name"), "Neighbourhood News");
     EXPECT_EQ(log.warnings(), 0) << log.texts().join('\n').toStdString();

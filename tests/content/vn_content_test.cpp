@@ -12,7 +12,7 @@ namespace {
 
 json::object obj(const char* text) { return rec::parse_object(text); }
 
-const QByteArray kProtagonists = R"({
+const QByteArray PROTAGONISTS = R"({
   "default_protagonist": "deda",
   "protagonists": {"deda": {"display_name": "Deda"}, "alba": {"display_name": "Alba"}}
 })";
@@ -20,7 +20,7 @@ const QByteArray kProtagonists = R"({
 class VNContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        roots.write_packaged("data/free/config/protagonists.json", kProtagonists);
+        roots.write_packaged("data/free/config/protagonists.json", PROTAGONISTS);
         roots.write_packaged("data/free/characters/vivav.json",
                              R"({"display_name": " Vivav ", "text_color": "#9cc3ff80", "avatar": "asset:av"})");
         roots.write_packaged("data/free/characters/zozeda.json",

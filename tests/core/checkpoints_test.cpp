@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kChat = QStringLiteral("chats/branching");
+const QString CHAT = QStringLiteral("chats/branching");
 
 class CheckpointsTest : public ::testing::Test {
 protected:
@@ -23,16 +23,16 @@ protected:
     // What the dialogue runner records on each node entry (checkpoint nodes save a snapshot).
     void enter(const QString& node, const QString& time = {}) {
         if (!time.isEmpty()) gs->set_game_time(time);
-        gs->mark_node_completed(kChat, node);
-        gs->set_dialogue_session(kChat, node, false);
-        if (node.startsWith("cp")) gs->save_checkpoint(kChat, node);
+        gs->mark_node_completed(CHAT, node);
+        gs->set_dialogue_session(CHAT, node, false);
+        if (node.startsWith("cp")) gs->save_checkpoint(CHAT, node);
     }
     // Plays the chat, taking the right branch, up to the end.
     void play_right_branch() {
         enter("start", "08:00");
         enter("cp1", "08:05");
         enter("ask");
-        gs->set_choice_taken(kChat, "ask", "right");
+        gs->set_choice_taken(CHAT, "ask", "right");
         enter("right", "08:10");
         enter("cp2", "08:15");
         enter("after", "23:00");
@@ -50,8 +50,8 @@ TEST_F(CheckpointsTest, SnapshotContentAndReplacement) {
     gs->set_variable("settings:chat_speed", "fast");
     gs->set_variable("gallery_unlocked:item", true);
     gs->set_variable("gallery_collected:pic", true);
-    gs->mark_node_completed(kChat, "ask");
-    gs->save_checkpoint(kChat, "ask", json::array{json::object{{"text", "Go left"}}, json::object{}, 3,
+    gs->mark_node_completed(CHAT, "ask");
+    gs->save_checkpoint(CHAT, "ask", json::array{json::object{{"text", "Go left"}}, json::object{}, 3,
                                                   json::object{{"text", "Go right"}}});
     const json::object cp = gs->get_checkpoints().at(0).as_object();
     QStringList fields;
@@ -70,17 +70,17 @@ TEST_F(CheckpointsTest, SnapshotContentAndReplacement) {
     gs->set_variable("gallery_collected:pic", false);
     EXPECT_TRUE(rec::find(rec::object(gs->get_checkpoints().at(0).as_object(), "variables"), "gallery_collected:pic"));
 
-    gs->save_checkpoint(kChat, "ask");  // same node again: replaces
+    gs->save_checkpoint(CHAT, "ask");  // same node again: replaces
     ASSERT_EQ(gs->get_checkpoints().size(), 1u);
     EXPECT_EQ(rec::text(gs->get_checkpoints().at(0).as_object(), "choice_text"), "");
-    gs->save_checkpoint(kChat, "b");
-    gs->save_checkpoint(kChat, "ask");
+    gs->save_checkpoint(CHAT, "b");
+    gs->save_checkpoint(CHAT, "ask");
     EXPECT_EQ(gs->get_checkpoints().size(), 3u);
-    EXPECT_EQ(gs->find_checkpoint_index(kChat, "ask"), 0);
-    EXPECT_EQ(gs->find_checkpoint_index(kChat, "zz"), -1);
-    EXPECT_EQ(gs->get_last_checkpoint_node_for_dialogue(kChat), "ask");
+    EXPECT_EQ(gs->find_checkpoint_index(CHAT, "ask"), 0);
+    EXPECT_EQ(gs->find_checkpoint_index(CHAT, "zz"), -1);
+    EXPECT_EQ(gs->get_last_checkpoint_node_for_dialogue(CHAT), "ask");
     EXPECT_EQ(gs->get_last_checkpoint_node_for_dialogue("chats/other"), "");
-    EXPECT_EQ(rec::text(gs->get_current_data(), "current_dialogue_id"), kChat);
+    EXPECT_EQ(rec::text(gs->get_current_data(), "current_dialogue_id"), CHAT);
 }
 
 TEST_F(CheckpointsTest, WhatSurvivesARewind) {
@@ -121,17 +121,17 @@ TEST_F(CheckpointsTest, RewindRestoresProgressClockAndHistory) {
     ASSERT_EQ(gs->get_checkpoints().size(), 2u);
     EXPECT_EQ(gs->get_narrative_day(), 1);
     gs->set_global_offset("social", 4);
-    gs->set_choice_taken(kChat, "late", "x");
+    gs->set_choice_taken(CHAT, "late", "x");
 
     const json::object cp = gs->rewind_last_checkpoint();  // the one before the latest: cp1
     EXPECT_EQ(rec::text(cp, "node"), "cp1");
     EXPECT_EQ(gs->get_checkpoints().size(), 1u);
-    EXPECT_EQ(gs->get_completed_node_ids(kChat), (QStringList{"start", "cp1"}));
-    EXPECT_EQ(rec::write_compact(gs->get_dialogue_session(kChat)), R"({"node":"cp1","ended":false})");
+    EXPECT_EQ(gs->get_completed_node_ids(CHAT), (QStringList{"start", "cp1"}));
+    EXPECT_EQ(rec::write_compact(gs->get_dialogue_session(CHAT)), R"({"node":"cp1","ended":false})");
     EXPECT_EQ(gs->current_game_time, "08:05");
     EXPECT_EQ(gs->get_narrative_day(), 0);
     EXPECT_EQ(gs->get_global_offset("social"), 0);
-    EXPECT_EQ(gs->get_choice_taken(kChat, "late"), "");
+    EXPECT_EQ(gs->get_choice_taken(CHAT, "late"), "");
     EXPECT_EQ(rec::integer(gs->get_current_data(), "history_seq"), 2);
     EXPECT_EQ(rec::array(gs->get_current_data(), "history").size(), 2u);
 
@@ -150,7 +150,7 @@ TEST_F(CheckpointsTest, OldCheckpointWithoutSequenceTrimsAtItsNode) {
     enter("cp1");  // the node entered again: two history entries of cp1 (seq 2 and 4)
     enter("ask");
     // A checkpoint of an older save: no sessions, sequence or choices.
-    json::value cps = json::array{json::object{{"dialogue", rec::str(kChat)}, {"node", "cp1"}, {"variables", json::object{}}}};
+    json::value cps = json::array{json::object{{"dialogue", rec::str(CHAT)}, {"node", "cp1"}, {"variables", json::object{}}}};
     roots.write_user("saves/slot_1.sav", QByteArray::fromStdString(rec::write(json::object{
         {"data", json::object{{"deda", json::object{{"checkpoints", cps}, {"history", gs->get_current_data().at("history")},
                                                     {"history_seq", 5}, {"narrative_day", 2}}}}}})));
@@ -168,22 +168,22 @@ TEST_F(CheckpointsTest, JumpToAVisitedNodeListsThePlayedPath) {
     int saves = 0;
     QObject::connect(gs, &GameState::branch_save_written, gs, [&] { ++saves; });
 
-    ASSERT_TRUE(gs->jump_to_dialogue_node(kChat, "after", 2));
+    ASSERT_TRUE(gs->jump_to_dialogue_node(CHAT, "after", 2));
     // The save node of "after" is cp2, the last checkpoint on its path.
     EXPECT_EQ(gs->get_checkpoints().size(), 2u);
-    EXPECT_EQ(gs->get_completed_node_ids(kChat), (QStringList{"start", "cp1", "ask", "right", "cp2", "after"}));
-    EXPECT_EQ(rec::write_compact(gs->get_dialogue_session(kChat)), R"({"node":"after","ended":false,"group_index":2})");
-    EXPECT_EQ(gs->get_choice_taken(kChat, "ask"), "right");
+    EXPECT_EQ(gs->get_completed_node_ids(CHAT), (QStringList{"start", "cp1", "ask", "right", "cp2", "after"}));
+    EXPECT_EQ(rec::write_compact(gs->get_dialogue_session(CHAT)), R"({"node":"after","ended":false,"group_index":2})");
+    EXPECT_EQ(gs->get_choice_taken(CHAT, "ask"), "right");
     EXPECT_EQ(gs->current_game_time, "08:15");
     EXPECT_EQ(gs->get_variable("social_post_liked"), json::value(json::object()));
     EXPECT_EQ(saves, 2);
-    EXPECT_EQ(rewound, QStringList{kChat + "/after"});
+    EXPECT_EQ(rewound, QStringList{CHAT + "/after"});
 
     // Back to the choice: cp1 covers "ask"; the choice made after cp1 is rolled back.
-    ASSERT_TRUE(gs->jump_to_dialogue_node(kChat, "ask"));
+    ASSERT_TRUE(gs->jump_to_dialogue_node(CHAT, "ask"));
     EXPECT_EQ(gs->get_checkpoints().size(), 1u);
-    EXPECT_EQ(gs->get_completed_node_ids(kChat), (QStringList{"start", "cp1", "ask"}));
-    EXPECT_EQ(gs->get_choice_taken(kChat, "ask"), "");
+    EXPECT_EQ(gs->get_completed_node_ids(CHAT), (QStringList{"start", "cp1", "ask"}));
+    EXPECT_EQ(gs->get_choice_taken(CHAT, "ask"), "");
 }
 
 // A chat that starts at its start_node: the rebuilt progress begins there, never at the
@@ -208,17 +208,17 @@ TEST_F(CheckpointsTest, JumpTrimsChoicesOffThePath) {
     enter("start");
     enter("cp1");
     enter("ask");
-    gs->set_choice_taken(kChat, "ask", "right");
-    gs->set_choice_taken(kChat, "end", "nowhere");
+    gs->set_choice_taken(CHAT, "ask", "right");
+    gs->set_choice_taken(CHAT, "end", "nowhere");
     gs->set_choice_taken("chats/other", "q", "a");
     enter("right");
     enter("cp2");
     enter("after");
-    ASSERT_TRUE(gs->jump_to_dialogue_node(kChat, "cp2"));
+    ASSERT_TRUE(gs->jump_to_dialogue_node(CHAT, "cp2"));
     // The choices of this dialogue off the path to cp2 go; other dialogues keep theirs.
     EXPECT_EQ(rec::write_compact(rec::object(gs->get_current_data(), "choices_taken")),
               R"({"chats/branching:ask":"right","chats/other:q":"a"})");
-    EXPECT_EQ(gs->get_completed_node_ids(kChat), (QStringList{"start", "cp1", "ask", "right", "cp2"}));
+    EXPECT_EQ(gs->get_completed_node_ids(CHAT), (QStringList{"start", "cp1", "ask", "right", "cp2"}));
 }
 
 TEST_F(CheckpointsTest, RefusedJumpsChangeNothing) {
@@ -232,9 +232,9 @@ TEST_F(CheckpointsTest, RefusedJumpsChangeNothing) {
     };
     const std::vector<Case> cases = {
         {"chats/missing", "start", "GameState: jump failed, dialogue missing: chats/missing"},
-        {kChat, "cp2", "GameState: jump failed, node not visited: chats/branching/cp2"},
-        {kChat, "ask", "GameState: jump_to_dialogue_node no checkpoint for chats/branching/ask"},
-        {kChat, "", ""},
+        {CHAT, "cp2", "GameState: jump failed, node not visited: chats/branching/cp2"},
+        {CHAT, "ask", "GameState: jump_to_dialogue_node no checkpoint for chats/branching/ask"},
+        {CHAT, "", ""},
         {"", "start", ""},
     };
     for (const auto& c : cases) {
@@ -252,10 +252,10 @@ TEST_F(CheckpointsTest, JumpWithoutRewindOnlyMovesTheSession) {
     LogCapture log;
     EXPECT_FALSE(gs->jump_to_unlocked_node("chats/missing", "n"));
     EXPECT_TRUE(log.contains("GameState: jump failed, dialogue missing: chats/missing"));
-    EXPECT_TRUE(gs->jump_to_node_without_rewind(kChat, "after", 1));
-    EXPECT_EQ(rec::write_compact(gs->get_dialogue_session(kChat)), R"({"node":"after","ended":false,"group_index":1})");
+    EXPECT_TRUE(gs->jump_to_node_without_rewind(CHAT, "after", 1));
+    EXPECT_EQ(rec::write_compact(gs->get_dialogue_session(CHAT)), R"({"node":"after","ended":false,"group_index":1})");
     EXPECT_EQ(gs->get_variable("x"), json::value(1));
-    EXPECT_EQ(rewound, QStringList{kChat + "/after"});
+    EXPECT_EQ(rewound, QStringList{CHAT + "/after"});
 }
 
 TEST(PathSearchTest, ShortestPathAndSaveNode) {

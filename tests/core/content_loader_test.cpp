@@ -41,9 +41,9 @@ void rewrite_keeping_time(const QString& path, const QByteArray& text) {
 
 QSet<QString> as_set(const QStringList& l) { return QSet<QString>(l.begin(), l.end()); }
 
-const QString kNotFound = QStringLiteral("ContentLoader: resource not found: ");
-const QString kRefused = QStringLiteral("ContentLoader: unsafe content path refused: ");
-const QString kParseError = QStringLiteral("ContentLoader: parse error in ");
+const QString NOT_FOUND = QStringLiteral("ContentLoader: resource not found: ");
+const QString REFUSED = QStringLiteral("ContentLoader: unsafe content path refused: ");
+const QString PARSE_ERROR = QStringLiteral("ContentLoader: parse error in ");
 
 class ContentLoaderTest : public ::testing::Test {
 protected:
@@ -100,7 +100,7 @@ TEST_F(ContentLoaderTest, SearchOrderTakesPerUserCopyFirstAtEachStep) {
     }
     LogCapture log;
     EXPECT_EQ(loader->resolve_path("chats/a.json", "deda"), QString());
-    EXPECT_EQ(log.count(kNotFound + "chats/a.json"), 1);
+    EXPECT_EQ(log.count(NOT_FOUND + "chats/a.json"), 1);
 }
 
 TEST_F(ContentLoaderTest, UpperLayerSharedFileBeatsBaseProtagonistAndPerUserBaseCopies) {
@@ -124,7 +124,7 @@ TEST_F(ContentLoaderTest, RelativePathsAreTrimmedAndLoseThePackagedScheme) {
     EXPECT_EQ(loader->resolve_path("config/none.json", {}, false), QString());
     EXPECT_EQ(log.warnings(), 0);
     EXPECT_TRUE(loader->load_json("  config/none.json ").empty());
-    EXPECT_EQ(log.count(kNotFound + "  config/none.json "), 1);  // the path as the caller passed it
+    EXPECT_EQ(log.count(NOT_FOUND + "  config/none.json "), 1);  // the path as the caller passed it
 }
 
 TEST_F(ContentLoaderTest, OverrideAddedWhileRunningIsUsedFromTheNextRequest) {
@@ -151,7 +151,7 @@ TEST_F(ContentLoaderTest, UnreadableFilesGiveEmptyRecordsAndAreTriedEveryTime) {
         for (int round = 0; round < 2; ++round) {
             LogCapture log;
             EXPECT_TRUE(loader->load_json("global/bad.json").empty()) << c.text;
-            EXPECT_EQ(log.count(kParseError + path + ": "), c.parse_error ? 1 : 0) << c.text << " round " << round;
+            EXPECT_EQ(log.count(PARSE_ERROR + path + ": "), c.parse_error ? 1 : 0) << c.text << " round " << round;
         }
     }
     // Fixed without any change of time: read again because nothing was cached.
@@ -199,7 +199,7 @@ TEST_F(ContentLoaderTest, SharedHandlesOutliveTheirCacheEntries) {
     const ContentLoader::SharedRecord none = loader->load_json_shared("chats/none.json");
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->empty());
-    EXPECT_EQ(log.count(kNotFound + "chats/none.json"), 1);
+    EXPECT_EQ(log.count(NOT_FOUND + "chats/none.json"), 1);
 }
 
 // ------------------------------------------------------------------ language variants
@@ -434,7 +434,7 @@ TEST_F(ContentLoaderTest, SocialAccountIsACopyAndAMissingOneWarnsTwice) {
     EXPECT_EQ(rec::text(loader->load_social_account("vivav_rerera", "deda"), "handle"), "vivav");
     LogCapture log;
     EXPECT_TRUE(loader->load_social_account("ghost", "deda").empty());
-    EXPECT_EQ(log.count(kNotFound + "social/accounts/ghost.json"), 2);
+    EXPECT_EQ(log.count(NOT_FOUND + "social/accounts/ghost.json"), 2);
 }
 
 TEST_F(ContentLoaderTest, ForumsOfTheProtagonistReplaceTheGlobalFile) {
@@ -466,7 +466,7 @@ TEST_F(ContentLoaderTest, ConfigLoadersAndBarLayouts) {
     EXPECT_EQ(from(loader->load_config("feedback_webhook")), "hook");
     LogCapture log;
     EXPECT_TRUE(loader->load_gallery().empty());
-    EXPECT_EQ(log.count(kNotFound + "gallery/gallery.json"), 1);
+    EXPECT_EQ(log.count(NOT_FOUND + "gallery/gallery.json"), 1);
 }
 
 // ------------------------------------------------------------------ per-layer files
@@ -788,7 +788,7 @@ TEST(ContentLoaderGuard, IdsAndPathsNeverEscapeTheRoots) {
     for (const auto& c : cases) {
         LogCapture log;
         EXPECT_TRUE(c.call()) << c.name;
-        EXPECT_GE(log.count(kRefused), 1) << c.name;
+        EXPECT_GE(log.count(REFUSED), 1) << c.name;
     }
     EXPECT_TRUE(QFileInfo::exists(outer.filePath("secret.json")));
     EXPECT_FALSE(QFileInfo::exists(outer.filePath("x.json")));

@@ -3,7 +3,7 @@
 // ------------------------------------------------------------------ timed delivery
 
 namespace {
-const QByteArray kThreeMessages = R"({"meta":{"character":"vivav"},"nodes":{
+const QByteArray THREE_MESSAGES = R"({"meta":{"character":"vivav"},"nodes":{
   "a":{"sender":"vivav","text":"hola","delay":1.0,"next":"b"},
   "b":{"sender":"vivav","text":"que tal","delay":0.5,"typing_indicator":true,"next":"c"},
   "c":{"sender":"player","text":"bien","delay":0.2,"typing_indicator":true}}})";
@@ -26,7 +26,7 @@ TEST_F(RunnerTest, PlaysAGraphToItsEndWithTimingAtEachSpeed) {
          {"0 started chats/t", "0 msg a vivav: hola", "0 msg b vivav: que tal [typing]", "0 msg c player: bien [typing]",
           "0 ended chats/t"}},
     };
-    chat("t", kThreeMessages);
+    chat("t", THREE_MESSAGES);
     for (const auto& c : cases) {
         set("settings:chat_speed", json::string(c.speed));
         on_screen("chats/t");
@@ -48,7 +48,7 @@ TEST_F(RunnerTest, PlaysAGraphToItsEndWithTimingAtEachSpeed) {
 }
 
 TEST_F(RunnerTest, ZeroWaitsRunInsideTheStartingCall) {
-    chat("t", kThreeMessages);
+    chat("t", THREE_MESSAGES);
     set("settings:chat_speed", json::string("extra"));
     on_screen("chats/t");
     dm->start_dialogue("chats/t");

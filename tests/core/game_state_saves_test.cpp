@@ -490,6 +490,7 @@ TEST_F(SavesTest, NarrativeResetThatCannotBeWrittenChangesNothing) {
     gs->set_variable("story_flag", true);
     gs->mark_node_completed("chats/branching", "start");
     ASSERT_TRUE(gs->autosave());
+    gs->wait_for_saves();
     const QByteArray slot_before = read_file(slot_path(0));
     const std::string state_before = dump();
     trace->calls.clear();

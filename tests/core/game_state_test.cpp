@@ -12,7 +12,7 @@
 namespace {
 
 // Two protagonists: deda with starter apps, chats, a story start and a wallpaper; lia bare.
-const QByteArray kProtagonists = R"({
+const QByteArray PROTAGONISTS = R"({
   "default_protagonist": "deda",
   "protagonists": {
     "deda": {
@@ -44,7 +44,7 @@ QStringList keys_of(const json::object& obj) {
 
 class GameStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { roots.write_packaged("data/free/config/protagonists.json", kProtagonists); }
+    void SetUp() override { roots.write_packaged("data/free/config/protagonists.json", PROTAGONISTS); }
 
     GameState* start_engine() {
         engine = roots.make_engine();

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QByteArray kLanguages = R"json({"languages": [
+const QByteArray LANGUAGES = R"json({"languages": [
   {"code": "es", "name": "Español", "flag": "ES", "source": true},
   {"code": " en ", "name": "English", "flag": "GB", "new": true},
   {"code": "fr", "ui_only": true},
@@ -27,7 +27,7 @@ protected:
         roots.write_packaged("data/translations/en.json", R"({"ui.hello": "Hello"})");
     }
 
-    I18n* start(const QByteArray& languages = kLanguages) {
+    I18n* start(const QByteArray& languages = LANGUAGES) {
         if (!languages.isNull()) roots.write_packaged("data/free/config/languages.json", languages);
         engine = roots.make_engine();
         Engine::game_state()->start();
@@ -91,7 +91,7 @@ TEST_F(I18nTest, BrokenOrMissingLanguageLists) {
 }
 
 TEST_F(I18nTest, StartPicksProtagonistLanguageThenDevicePreference) {
-    roots.write_packaged("data/free/config/languages.json", kLanguages);
+    roots.write_packaged("data/free/config/languages.json", LANGUAGES);
     {
         auto e = roots.make_engine();
         Engine::user_preferences()->set_language("en");

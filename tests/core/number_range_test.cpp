@@ -20,7 +20,7 @@ constexpr qint64 INT64_TOP = std::numeric_limits<qint64>::max();
 constexpr int INT_TOP = std::numeric_limits<int>::max();
 
 // The texts of the extremes, as a file holds them.
-const char* const kExtremes[] = {"1e308",    "-1e308", "1e19", "18446744073709551615", "9223372036854775807",
+const char* const EXTREMES[] = {"1e308",    "-1e308", "1e19", "18446744073709551615", "9223372036854775807",
                                  "-9223372036854775808", "2147483647", "-1", "0.5"};
 
 class NumberRangeTest : public ::testing::Test {
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(NumberRangeTest, ExtremesThroughEveryField) {
-    for (const char* n : kExtremes) {
+    for (const char* n : EXTREMES) {
         SCOPED_TRACE(n);
         const QByteArray value(n);
         const double real = std::strtod(n, nullptr);

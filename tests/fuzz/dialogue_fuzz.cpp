@@ -1,5 +1,5 @@
 // Dialogues: any file as a chat of the protagonist is loaded and played (first options taken,
-// time advanced) without harm.
+// at the speed without waits) without harm.
 
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine::content_loader()->clear_cache();
     gs->switch_protagonist(QStringLiteral("p"));
     gs->reset_protagonist_narrative();
+    // Waits of zero: a chat plays inside start_dialogue, so every input is cheap.
+    gs->set_variable(QStringLiteral("settings:chat_speed"), json::value("extra"));
     QObject context;
     int choices = 0;
     QObject::connect(dm, &DialogueManager::choice_presented, &context, [&](const QString&, const json::array& options) {

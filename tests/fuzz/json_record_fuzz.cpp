@@ -1,20 +1,19 @@
 // Records: whatever parses is written back and parses again to the same value (the writer
-// never produces a file the reader refuses), and the readers of single fields never fail.
-// Boost.JSON 1.81 reads some reals with many digits or large exponents one unit in the last
-// place off, so a real may move by that much once; after one write and read every value is
-// stable.
+// never produces a file the reader refuses, and reals read back exactly), and the readers of
+// single fields never fail.
 
 #include "platform/json_record.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
 
 bool close_to(const json::value& a, const json::value& b) {
-    if (a.is_double() && b.is_double()) {
-        const double x = a.get_double(), y = b.get_double();
-        return x == y || std::fabs(x - y) <= 4 * std::fabs(x) * 2.3e-16;
+    // A real is written in its shortest form, so a whole one (2.0, 1e16) reads back as an
+    // integer of the same value: numbers compare by value.
+    if ((a.is_double() && rec::is_number(b)) || (b.is_double() && rec::is_number(a))) {
+        const double x = rec::to_real(a), y = rec::to_real(b);
+        return x == y;
     }
     if (a.kind() != b.kind()) return false;
     if (a.is_object()) {
@@ -55,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& written : {rec::write(v), rec::write_compact(v)}) {
         const json::value once = reread(written);
         if (!close_to(once, v)) std::abort();
-        if (reread(rec::write(once)) != once) std::abort();
     }
     if (v.is_object()) {
         for (const auto& kv : v.get_object()) {

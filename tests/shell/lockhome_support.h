@@ -7,7 +7,7 @@
 #include "shell_harness.h"
 
 #include "engine/notification_manager.h"
-#include "shell/home_screen.h"
+#include "shell/home.h"
 #include "shell/lock_screen.h"
 
 #include <QCoreApplication>

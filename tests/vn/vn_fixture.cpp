@@ -7,14 +7,14 @@
 #include <QWindow>
 
 namespace {
-const QByteArray kProtagonists = R"({
+const QByteArray PROTAGONISTS = R"({
   "default_protagonist": "deda",
   "protagonists": {"deda": {"display_name": "Deda"}, "alba": {"display_name": "Alba"}}
 })";
 }
 
 void VNFixture::SetUp() {
-    roots.write_packaged("data/free/config/protagonists.json", kProtagonists);
+    roots.write_packaged("data/free/config/protagonists.json", PROTAGONISTS);
     roots.write_packaged("data/free/characters/vivav.json",
                          R"({"display_name": "Vivav", "text_color": "#9cc3ff"})");
     roots.write_packaged("data/free/characters/zozeda.json", R"({"display_name": "Zozeda"})");

@@ -3,6 +3,7 @@
 #include "core/i18n.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/app_safe_area_util.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"
 #include "ui/ui_icons_util.h"
@@ -16,13 +17,8 @@ using Theme = PhoneThemeUtil;
 
 namespace {
 void set_text_look(QLabel* label, const QColor& colour, int px, bool bold = false) {
-    ControlLook look;
-    look.text(ControlLook::NORMAL, colour);
-    StyleSheet::apply(label, look);
-    QFont font = label->font();
-    font.setPixelSize(px);
-    font.setBold(bold);
-    label->setFont(font);
+    LabelUtil::set_colour(label, colour);
+    LabelUtil::set_font(label, px, bold);
 }
 }  // namespace
 

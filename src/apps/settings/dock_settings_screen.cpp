@@ -1,7 +1,7 @@
 #include "apps/settings/dock_settings_screen.h"
 
 #include "platform/color_util.h"
-#include "ui/app_registry.h"
+#include "ui/home_apps_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_text_scale.h"
 

@@ -66,15 +66,6 @@ void Anchors::set(QWidget* w, const AnchorSpec& anchor) {
     apply(w);
 }
 
-void Anchors::set_anchors(QWidget* w, double left, double top, double right, double bottom) {
-    AnchorSpec s = of(w);
-    s.left = left;
-    s.top = top;
-    s.right = right;
-    s.bottom = bottom;
-    set(w, s);
-}
-
 std::optional<AnchorSpec> Anchors::get(const QWidget* w) {
     if (!w) return std::nullopt;
     const QVariant v = w->property(PROPERTY);

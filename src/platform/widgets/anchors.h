@@ -32,8 +32,6 @@ public:
 
     // Anchors the control and places it now; it follows every later resize of its parent.
     static void set(QWidget* w, const AnchorSpec& anchor);
-    // Changes the anchors to the given ones keeping the offsets (e.g. fill the parent).
-    static void set_anchors(QWidget* w, double left, double top, double right, double bottom);
     // The anchors set on the control, if any.
     static std::optional<AnchorSpec> get(const QWidget* w);
     // The anchors set on the control or, for a control placed by hand, anchors 0 with the

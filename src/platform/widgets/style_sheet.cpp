@@ -23,7 +23,7 @@ bool ControlLook::is_empty() const {
 namespace {
 
 // Later rules win among equals: focus below hover below pressed below disabled.
-constexpr ControlLook::State kOrder[] = {ControlLook::NORMAL, ControlLook::FOCUS, ControlLook::HOVER,
+constexpr ControlLook::State ORDER[] = {ControlLook::NORMAL, ControlLook::FOCUS, ControlLook::HOVER,
                                          ControlLook::PRESSED, ControlLook::DISABLED};
 
 const char* pseudo(ControlLook::State s) {
@@ -123,7 +123,7 @@ QString StyleSheet::selector_for(const QWidget* w) {
 
 QString StyleSheet::css(const QString& selector, const ControlLook& l, const QSize& size) {
     QStringList rules;
-    for (ControlLook::State s : kOrder) {
+    for (ControlLook::State s : ORDER) {
         QString body;
         if (l.boxes[s]) body += (size.isValid() ? l.boxes[s]->fitted_to(size) : *l.boxes[s]).to_css();
         if (l.text_colors[s]) {

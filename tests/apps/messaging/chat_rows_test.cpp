@@ -16,13 +16,13 @@
 
 namespace {
 
-const QByteArray kPlain = R"({"meta": {"character": "vivav"}, "nodes": {"a": {"sender": "vivav", "text": "hola"}}})";
+const QByteArray PLAIN = R"({"meta": {"character": "vivav"}, "nodes": {"a": {"sender": "vivav", "text": "hola"}}})";
 
 }  // namespace
 
 class RowsTest : public ChatFixture {
 protected:
-    void open_plain(const QByteArray& json = kPlain) {
+    void open_plain(const QByteArray& json = PLAIN) {
         chat(QStringLiteral("plain"), json);
         view->prepare_for_jump(QStringLiteral("chats/plain"), QStringLiteral("vivav"));
     }

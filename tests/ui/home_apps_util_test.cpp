@@ -1,4 +1,4 @@
-#include "ui/app_registry.h"
+#include "ui/home_apps_util.h"
 #include "core/content_loader.h"
 #include "support/ui_env.h"
 
@@ -15,7 +15,7 @@ QStringList ids(const QList<HomeAppsUtil::AppEntry>& entries) {
 }
 
 // Six dock-eligible apps and one flagged app; the protagonist entry is written per test.
-const QByteArray kRegistry = R"({
+const QByteArray REGISTRY = R"({
   "apps": [
     {"id": "messaging", "dock_eligible": true},
     {"id": "email", "dock_eligible": true},
@@ -33,7 +33,7 @@ const QByteArray kRegistry = R"({
 
 class HomeAppsTest : public ::testing::Test {
 protected:
-    void SetUp() override { env.roots.write_packaged("data/free/config/home_apps.json", kRegistry); }
+    void SetUp() override { env.roots.write_packaged("data/free/config/home_apps.json", REGISTRY); }
     void protagonist(const QByteArray& entry) {
         env.roots.write_packaged("data/free/config/protagonists.json", R"({"protagonists": {"deda": )" + entry + "}}");
         Engine::content_loader()->clear_cache();

@@ -1,4 +1,4 @@
-#include "ui/app_registry.h"
+#include "ui/home_apps_util.h"
 
 #include "core/content_loader.h"
 #include "core/game_state.h"

@@ -2,7 +2,7 @@
 
 #include "apps/settings/dock_settings_screen.h"
 #include "core/game_state.h"
-#include "ui/app_registry.h"
+#include "ui/home_apps_util.h"
 #include "ui/motion_prefs.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "lockhome_support.h"
 
-#include "platform/widgets/transform_effect.h"
-#include "ui/app_registry.h"
 #include "core/content_loader.h"
 #include "platform/widgets/color_rect.h"
+#include "platform/widgets/transform_effect.h"
 #include "ui/cover_picture.h"
+#include "ui/home_apps_util.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using namespace lockhome;
 using State = PhoneShell::ShellState;
 
 // Nine apps: one behind a story flag, one with a label key without translation.
-const QByteArray kRegistry = R"({
+const QByteArray REGISTRY = R"({
   "apps": [
     {"id": "messaging", "label_key": "app.messaging", "dock_eligible": true},
     {"id": "email", "label_key": "app.email", "unlock_flag": "email_open", "dock_eligible": true},
@@ -37,7 +37,7 @@ const QByteArray kRegistry = R"({
 
 void write_home(const TestRoots& roots) {
     write_content(roots);
-    roots.write_packaged("data/free/config/home_apps.json", kRegistry);
+    roots.write_packaged("data/free/config/home_apps.json", REGISTRY);
 }
 
 QStringList ids(const QList<QToolButton*>& buttons) {

@@ -100,7 +100,13 @@ TEST(JsonRecord, IntegerConversionsSaturate) {
     for (const auto& c : cases) {
         EXPECT_EQ(rec::to_integer(c.v, 7), c.expected) << rec::write_compact(c.v);
     }
-    EXPECT_EQ(rec::integer(rec::parse_object(R"({"n": 1e400, "m": -1e999, "k": 1e19})"), "k"), MAX);
+    const json::object huge = rec::parse_object(R"({"n": 1e400, "m": -1e999, "k": 1e19})");
+    EXPECT_EQ(rec::integer(huge, "k"), MAX);
+    // Too large for a double: the largest finite one, which writes and reads back.
+    EXPECT_EQ(rec::real(huge, "n"), std::numeric_limits<double>::max());
+    EXPECT_EQ(rec::real(huge, "m"), -std::numeric_limits<double>::max());
+    EXPECT_EQ(rec::integer(huge, "n"), MAX);
+    EXPECT_EQ(rec::parse(rec::write(huge)), json::value(huge));
 }
 
 // Reals read back exactly what the writer wrote (Boost.JSON's own reading of some of these

@@ -1,4 +1,4 @@
-#include "shell/home_screen.h"
+#include "shell/home.h"
 
 #include "core/content_loader.h"
 #include "core/game_state.h"
@@ -12,8 +12,8 @@
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "shell/shell_wallpaper.h"
-#include "ui/app_registry.h"
 #include "ui/cover_picture.h"
+#include "ui/home_apps_util.h"
 #include "ui/motion_prefs.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"

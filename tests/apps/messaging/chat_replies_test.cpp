@@ -8,7 +8,7 @@
 
 namespace {
 
-const QByteArray kChoice = R"({
+const QByteArray CHOICE = R"({
   "meta": {"character": "vivav"},
   "nodes": {
     "q": {"sender": "vivav", "text": "¿Subes?", "next": "c"},
@@ -27,7 +27,7 @@ const QByteArray kChoice = R"({
 class RepliesTest : public ChatFixture {
 protected:
     void open(const char* type = "branch", const char* hint = "hint.meet_zozeda") {
-        QByteArray json = kChoice;
+        QByteArray json = CHOICE;
         json.replace("%TYPE%", type).replace("%HINT%", hint);
         chat(QStringLiteral("choice"), json);
         view->start_chat(QStringLiteral("chats/choice"), QStringLiteral("vivav"));

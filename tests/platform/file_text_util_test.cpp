@@ -17,7 +17,7 @@ QString write_bytes(const QTemporaryDir& dir, const QString& name, const QByteAr
     return path;
 }
 
-const QString kNulWarning = QStringLiteral("FileTextUtil: stripped NUL bytes from");
+const QString NUL_WARNING = QStringLiteral("FileTextUtil: stripped NUL bytes from");
 
 }  // namespace
 
@@ -43,7 +43,7 @@ TEST(FileTextUtil, NulBytesAreRemovedWithOneWarningUnlessQuiet) {
     {
         LogCapture log;
         EXPECT_EQ(FileTextUtil::read(path), QString::fromUtf8(clean));
-        EXPECT_EQ(log.count(kNulWarning), 1);
+        EXPECT_EQ(log.count(NUL_WARNING), 1);
         EXPECT_TRUE(log.contains(path));
     }
     {
@@ -63,5 +63,5 @@ TEST(FileTextUtil, OnlyNulBytesGiveEmptyText) {
     QTemporaryDir dir;
     LogCapture log;
     EXPECT_EQ(FileTextUtil::read(write_bytes(dir, "zeros.json", QByteArray(8, '\0'))), QString());
-    EXPECT_EQ(log.count(kNulWarning), 1);
+    EXPECT_EQ(log.count(NUL_WARNING), 1);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QByteArray kRewind = R"({
+const QByteArray REWIND = R"({
   "meta": {"character": "vivav"},
   "nodes": {
     "a": {"sender": "vivav", "text": "A", "checkpoint": true, "next": "b"},
@@ -26,10 +26,10 @@ class RewindTest : public ChatFixture {
 protected:
     void SetUp() override {
         ChatFixture::SetUp();
-        chat(QStringLiteral("rw"), kRewind);
+        chat(QStringLiteral("rw"), REWIND);
     }
     void open() {
-        view->start_chat(kId, QStringLiteral("vivav"));
+        view->start_chat(ID, QStringLiteral("vivav"));
         frames(2);
     }
     ChatBubble* bubble_of(const QString& node) const {
@@ -44,7 +44,7 @@ protected:
         release(b->message_label(), QPoint(3, 3));
         return view->findChild<ConfirmationModal*>();
     }
-    const QString kId = QStringLiteral("chats/rw");
+    const QString ID = QStringLiteral("chats/rw");
 };
 
 TEST_F(RewindTest, LongPressAsksFirstAndCancelChangesNothing) {
@@ -78,7 +78,7 @@ TEST_F(RewindTest, AcceptedLongPressRewindsAndWaitsForATap) {
     EXPECT_TRUE(bubble_of("b")->rewind_hint()->isVisibleTo(bubble_of("b")));
     EXPECT_TRUE(dm->is_rewind_frozen());
     EXPECT_FALSE(rec::truthy(var("picked"))) << "the story state went back to the checkpoint";
-    EXPECT_EQ(rec::text(gs->get_dialogue_session(kId), "node"), QStringLiteral("b"));
+    EXPECT_EQ(rec::text(gs->get_dialogue_session(ID), "node"), QStringLiteral("b"));
     advance(3000);
     EXPECT_EQ(describe().size(), 2) << "nothing arrives until a tap";
     tap();
@@ -218,21 +218,21 @@ TEST_F(RewindTest, LeavingDuringAPreviewKeepsTheSessionBeforeIt) {
     open();
     reply_button(0)->click();
     frames(2);
-    const json::object before = gs->get_dialogue_session(kId);
+    const json::object before = gs->get_dialogue_session(ID);
     ASSERT_EQ(rec::text(before, "node"), QStringLiteral("e"));
     view->step_back_button()->click();
     ASSERT_EQ(view->preview_node(), QStringLiteral("c"));
     view->leave(true);
     EXPECT_FALSE(dm->has_active());
-    EXPECT_EQ(rec::text(gs->get_dialogue_session(kId), "node"), QStringLiteral("e"));
-    EXPECT_FALSE(rec::flag(gs->get_dialogue_session(kId), "ended", true));
+    EXPECT_EQ(rec::text(gs->get_dialogue_session(ID), "node"), QStringLiteral("e"));
+    EXPECT_FALSE(rec::flag(gs->get_dialogue_session(ID), "ended", true));
     EXPECT_TRUE(rec::truthy(var("picked"))) << "nothing was rolled back";
-    view->start_chat(kId, QStringLiteral("vivav"));
+    view->start_chat(ID, QStringLiteral("vivav"));
     frames(2);
     // The stored session was e (entered, its delay pending): the chat goes on after it.
     EXPECT_EQ(describe(), QStringList({"msg a vivav: A", "msg b vivav: B", "msg c vivav: C", "msg d vivav: D",
                                        "msg e vivav: E", "end"}));
-    EXPECT_EQ(gs->get_completed_node_ids(kId).count("d"), 1);
+    EXPECT_EQ(gs->get_completed_node_ids(ID).count("d"), 1);
 }
 
 TEST_F(RewindTest, StepBackButtonFollowsCheckpoints) {
@@ -253,7 +253,7 @@ TEST_F(RewindTest, ResumeAtNodeGoesOnWithoutRollingBack) {
     open();
     reply_button(0)->click();
     frames(2);
-    view->prepare_for_jump(kId, QStringLiteral("vivav"));
+    view->prepare_for_jump(ID, QStringLiteral("vivav"));
     view->resume_at_node(QStringLiteral("c"));
     frames(2);
     EXPECT_TRUE(rec::truthy(var("picked")));

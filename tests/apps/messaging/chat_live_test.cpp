@@ -9,7 +9,7 @@
 
 namespace {
 
-const QByteArray kTyping = R"({
+const QByteArray TYPING = R"({
   "meta": {"character": "vivav"},
   "nodes": {
     "t1": {"sender": "vivav", "text": "uno", "typing_indicator": true, "timestamp": "10:00", "next": "t2"},
@@ -87,7 +87,7 @@ TEST_F(LiveTest, MessagesArrivingDuringATypingWaitEachGetTheirOwn) {
 }
 
 TEST_F(LiveTest, TapDuringTypingShowsTheBubbleThenTheNextTapSkipsTheRunnersWait) {
-    open(QStringLiteral("typing"), kTyping);
+    open(QStringLiteral("typing"), TYPING);
     advance(300);
     ASSERT_TRUE(view->typing_visible());
     tap();
@@ -105,7 +105,7 @@ TEST_F(LiveTest, TapDuringTypingShowsTheBubbleThenTheNextTapSkipsTheRunnersWait)
 }
 
 TEST_F(LiveTest, DragIsNoTap) {
-    open(QStringLiteral("typing"), kTyping);
+    open(QStringLiteral("typing"), TYPING);
     advance(300);
     QWidget* viewport = view->scroll_area()->viewport();
     press(viewport, QPoint(20, 20));
@@ -117,7 +117,7 @@ TEST_F(LiveTest, DragIsNoTap) {
 }
 
 TEST_F(LiveTest, TimeStampIsTakenWhenTheEventArrives) {
-    open(QStringLiteral("typing"), kTyping);
+    open(QStringLiteral("typing"), TYPING);
     // t1's bubble is still behind its typing wait while the runner moves on.
     advance(2500);
     EXPECT_EQ(describe().value(0), QStringLiteral("msg t1 vivav: uno @10:00"));

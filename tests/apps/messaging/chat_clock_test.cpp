@@ -5,7 +5,7 @@
 
 namespace {
 
-const QByteArray kNight = R"({
+const QByteArray NIGHT = R"({
   "meta": {"character": "vivav"},
   "nodes": {
     "hola": {"sender": "vivav", "text": "¿Despierta?", "timestamp": "23:56", "checkpoint": true, "next": "rafaga"},
@@ -17,7 +17,7 @@ const QByteArray kNight = R"({
   }
 })";
 
-const QByteArray kMorning = R"({
+const QByteArray MORNING = R"({
   "meta": {"character": "vivav"},
   "nodes": {
     "hola": {"sender": "vivav", "text": "Hola", "timestamp": "08:05", "checkpoint": true, "next": "luego"},
@@ -31,7 +31,7 @@ const QByteArray kMorning = R"({
 class ClockTest : public ChatFixture {};
 
 TEST_F(ClockTest, AGroupMovesTheClockToEachMessagesTime) {
-    chat(QStringLiteral("noche"), kNight);
+    chat(QStringLiteral("noche"), NIGHT);
     const int day = gs->get_narrative_day();
     QStringList clocks;
     QObject::connect(dm, &DialogueManager::message_shown, view, [&] { clocks << gs->current_game_time; });
@@ -45,7 +45,7 @@ TEST_F(ClockTest, AGroupMovesTheClockToEachMessagesTime) {
 }
 
 TEST_F(ClockTest, ARewindToAStampedMessageSetsTheClockToItsTime) {
-    chat(QStringLiteral("manana"), kMorning);
+    chat(QStringLiteral("manana"), MORNING);
     ASSERT_EQ(gs->current_game_time, QStringLiteral("08:00"));
     view->start_chat(QStringLiteral("chats/manana"), QStringLiteral("vivav"));
     for (int t = 0; t < 8000 && describe().size() < 2; t += 16) advance(16);

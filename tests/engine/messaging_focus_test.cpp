@@ -1,4 +1,4 @@
-#include "dialogue_test_support.h"
+#include "core/dialogue_test_support.h"
 #include "engine/chat_focus.h"
 #include "engine/messaging_focus.h"
 #include "platform/group_registry.h"

@@ -5,7 +5,7 @@
 namespace {
 
 // Every row kind, a group whose autostep crosses midnight, a choice, a scene with an output.
-const QByteArray kStory = R"({
+const QByteArray STORY = R"({
   "meta": {"character": "vivav"},
   "nodes": {
     "m1": {"sender": "vivav", "text": "Hola", "timestamp": "23:50", "next": "g1"},
@@ -24,7 +24,7 @@ const QByteArray kStory = R"({
   }
 })";
 
-const QByteArray kScene = R"({"meta": {"title": "La azotea"}, "nodes": {"a": {"type": "end", "ending_id": "stay"}}})";
+const QByteArray SCENE = R"({"meta": {"title": "La azotea"}, "nodes": {"a": {"type": "end", "ending_id": "stay"}}})";
 
 }  // namespace
 
@@ -32,21 +32,21 @@ class OpenTest : public ChatFixture {
 protected:
     void SetUp() override {
         ChatFixture::SetUp();
-        chat(QStringLiteral("story"), kStory);
-        scene(QStringLiteral("azotea"), kScene);
+        chat(QStringLiteral("story"), STORY);
+        scene(QStringLiteral("azotea"), SCENE);
     }
     void complete(const QStringList& nodes) {
-        for (const QString& n : nodes) gs->mark_node_completed(kId, n);
+        for (const QString& n : nodes) gs->mark_node_completed(ID, n);
     }
-    void open() { view->start_chat(kId, QStringLiteral("vivav")); }
-    const QString kId = QStringLiteral("chats/story");
+    void open() { view->start_chat(ID, QStringLiteral("vivav")); }
+    const QString ID = QStringLiteral("chats/story");
 };
 
 TEST_F(OpenTest, NoProgressStartsTheDialogueLive) {
     open();
     frames(2);
     EXPECT_TRUE(dm->has_active());
-    EXPECT_EQ(dm->get_active_id(), kId);
+    EXPECT_EQ(dm->get_active_id(), ID);
     advance(1000);
     advance(1000);
     advance(1000);
@@ -57,25 +57,25 @@ TEST_F(OpenTest, NoProgressStartsTheDialogueLive) {
 }
 
 TEST_F(OpenTest, PortalStartBeginsAtItsNodeOnce) {
-    set(QStringLiteral("portal_start_node:") + kId, "nar");
+    set(QStringLiteral("portal_start_node:") + ID, "nar");
     open();
-    EXPECT_EQ(rec::text_of(var(QStringLiteral("portal_start_node:") + kId)), QString());
+    EXPECT_EQ(rec::text_of(var(QStringLiteral("portal_start_node:") + ID)), QString());
     EXPECT_EQ(dm->get_active_node(), QStringLiteral("nar"));
     advance(1100);
     EXPECT_EQ(describe(), QStringList({"narration nar"}));
 }
 
 TEST_F(OpenTest, PortalNamingNoNodeIsIgnoredAndKept) {
-    set(QStringLiteral("portal_start_node:") + kId, "nowhere");
+    set(QStringLiteral("portal_start_node:") + ID, "nowhere");
     open();
-    EXPECT_EQ(rec::text_of(var(QStringLiteral("portal_start_node:") + kId)), QStringLiteral("nowhere"));
+    EXPECT_EQ(rec::text_of(var(QStringLiteral("portal_start_node:") + ID)), QStringLiteral("nowhere"));
     frames(1);
     EXPECT_EQ(describe().value(0), QStringLiteral("msg m1 vivav: Hola @23:50"));
 }
 
 TEST_F(OpenTest, AfterAPortalStartTheHistoryBeginsAtTheFirstPlayedNode) {
     complete({"nar", "mc"});
-    gs->set_dialogue_session(kId, "mc", false);
+    gs->set_dialogue_session(ID, "mc", false);
     open();
     frames(1);
     EXPECT_EQ(describe().mid(0, 2), QStringList({"narration nar", "missed mc"}));
@@ -83,7 +83,7 @@ TEST_F(OpenTest, AfterAPortalStartTheHistoryBeginsAtTheFirstPlayedNode) {
 
 TEST_F(OpenTest, MidGroupShowsTheMessagesSoFarAndGoesOn) {
     complete({"m1", "g1"});
-    gs->set_dialogue_session(kId, "g1", false, 2);
+    gs->set_dialogue_session(ID, "g1", false, 2);
     int rebuilt = 0;
     QObject::connect(dm, &DialogueManager::dialogue_started, view, [&] { rebuilt = int(view->rows().size()); });
     open();
@@ -95,7 +95,7 @@ TEST_F(OpenTest, MidGroupShowsTheMessagesSoFarAndGoesOn) {
 
 TEST_F(OpenTest, AtAChoiceTheChoiceIsOfferedAgain) {
     complete({"m1", "g1", "c1"});
-    gs->set_dialogue_session(kId, "c1", false);
+    gs->set_dialogue_session(ID, "c1", false);
     open();
     frames(1);
     EXPECT_EQ(describe().size(), 5);
@@ -105,8 +105,8 @@ TEST_F(OpenTest, AtAChoiceTheChoiceIsOfferedAgain) {
 
 TEST_F(OpenTest, AtASceneTheSceneIsRequestedAgain) {
     complete({"m1", "g1", "c1", "n1", "nar", "mc", "v1"});
-    gs->set_choice_taken(kId, "c1", "n1");
-    gs->set_dialogue_session(kId, "v1", false);
+    gs->set_choice_taken(ID, "c1", "n1");
+    gs->set_dialogue_session(ID, "v1", false);
     open();
     frames(1);
     EXPECT_EQ(host.played, QStringList({"azotea"}));
@@ -116,8 +116,8 @@ TEST_F(OpenTest, AtASceneTheSceneIsRequestedAgain) {
 
 TEST_F(OpenTest, EndedShowsTheFullPathAndOneEndLabel) {
     complete({"m1", "g1", "c1", "y1", "nar", "mc", "v1", "p1", "fin"});
-    gs->set_choice_taken(kId, "c1", "y1");
-    gs->set_dialogue_session(kId, "fin", true);
+    gs->set_choice_taken(ID, "c1", "y1");
+    gs->set_dialogue_session(ID, "fin", true);
     QStringList started;
     QObject::connect(dm, &DialogueManager::dialogue_started, view, [&](const QString& id) { started << id; });
     open();
@@ -133,13 +133,13 @@ TEST_F(OpenTest, EndedShowsTheFullPathAndOneEndLabel) {
 
 TEST_F(OpenTest, WithoutSessionOrCheckpointTheEndOfThePathDecides) {
     complete({"m1", "g1", "c1", "y1", "nar", "mc", "v1", "fin"});
-    gs->set_choice_taken(kId, "c1", "y1");
+    gs->set_choice_taken(ID, "c1", "y1");
     open();
     frames(1);
     EXPECT_EQ(describe().last(), QStringLiteral("end")) << "a path ending on a node without next is finished";
     EXPECT_FALSE(dm->has_active());
 
-    chat(QStringLiteral("half"), kStory);
+    chat(QStringLiteral("half"), STORY);
     gs->mark_node_completed("chats/half", "m1");
     gs->mark_node_completed("chats/half", "g1");
     gs->mark_node_completed("chats/half", "c1");

@@ -73,18 +73,18 @@ protected:
     // Writes and plays the chat up to its last played node, then opens it.
     void open_played(int rows) {
         QStringList ids;
-        kId = QStringLiteral("chats/largo_%1").arg(rows);
-        chat(kId.mid(6), long_chat(rows, &ids));
+        ID = QStringLiteral("chats/largo_%1").arg(rows);
+        chat(ID.mid(6), long_chat(rows, &ids));
         for (const QString& id : ids) {
-            gs->mark_node_completed(kId, id);
-            if (id == QLatin1String("n0")) gs->save_checkpoint(kId, id);
+            gs->mark_node_completed(ID, id);
+            if (id == QLatin1String("n0")) gs->save_checkpoint(ID, id);
         }
-        gs->set_dialogue_session(kId, ids.last(), false);
-        view->start_chat(kId, QStringLiteral("vivav"));
+        gs->set_dialogue_session(ID, ids.last(), false);
+        view->start_chat(ID, QStringLiteral("vivav"));
         frames(2);
     }
     QScrollBar* bar() const { return view->scroll_area()->verticalScrollBar(); }
-    QString kId;
+    QString ID;
     QWidget* viewport() const { return view->scroll_area()->viewport(); }
     // Every built bubble is drawn whole: its text label is as tall as its text laid out at its
     // width, and the bubble holds its panel.
@@ -204,7 +204,7 @@ TEST_F(ScaleTest, RowsRebuiltByScrollingActOnTheirOwnNode) {
     modal->confirm_button()->click();
     flush();
     EXPECT_TRUE(dm->is_rewind_frozen());
-    EXPECT_EQ(rec::text(gs->get_dialogue_session(kId), "node"), QStringLiteral("n4"));
+    EXPECT_EQ(rec::text(gs->get_dialogue_session(ID), "node"), QStringLiteral("n4"));
     const ChatRow& last = view->row_at(view->row_count() - 1);
     EXPECT_EQ(last.node_id, QStringLiteral("n4")) << "the chat is trimmed after the held node";
     EXPECT_TRUE(last.hint);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// The one way labels are made: plain text (content never reads as markup), an object name,
+// a font size in pixels, bold when asked (else the inherited weight), and a text colour (an invalid colour keeps the
+// inherited one).
+class LabelUtil {
+public:
+    static QLabel* make(QWidget* parent, const QString& name, const QString& text, int px,
+                        const QColor& colour = QColor(), bool bold = false);
+    // The pixel size (and bold when asked) of a widget's font, and the text colour of a label.
+    static void set_font(QWidget* widget, int px, bool bold = false);
+    static void set_colour(QLabel* label, const QColor& colour);
+};
