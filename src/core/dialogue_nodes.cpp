@@ -11,8 +11,8 @@
 
 namespace {
 
-const QString kPlayer = QStringLiteral("player");
-const QString kInPerson = QStringLiteral("in_person");
+const QString PLAYER = QStringLiteral("player");
+const QString IN_PERSON = QStringLiteral("in_person");
 
 QString text_or(const json::object& obj, std::string_view key, const QString& fallback) {
     return rec::find(obj, key) ? rec::text(obj, key) : fallback;
@@ -67,7 +67,7 @@ DialogueNodes::Next DialogueNodes::_handle_message(Task& task) {
         _dm._track_story_time(node);
         if (_dm._stale(task)) return Next::stop();
         task.sender = text_or(node, "sender", QStringLiteral("unknown"));
-        task.typing = rec::flag(node, "typing_indicator") && _dm._effective_mode(node) != kInPerson;
+        task.typing = rec::flag(node, "typing_indicator") && _dm._effective_mode(node) != IN_PERSON;
         if (_dm._resume_skip_emit) {
             _dm._resume_skip_emit = false;
             return after_effects();
@@ -83,7 +83,7 @@ DialogueNodes::Next DialogueNodes::_handle_message(Task& task) {
                            rec::text(node, "media_path"), 0.0, task.typing, -1);
         if (_dm._stale(task)) return Next::stop();
         task.stage = 2;
-        if (task.typing && task.sender != kPlayer && !_dm.skip_mode) {
+        if (task.typing && task.sender != PLAYER && !_dm.skip_mode) {
             if (const qint64 ms = _dm._effective_ms(DialogueManager::TYPING_PRESENTATION_SEC); ms > 0) return Next::wait(ms);
         }
         [[fallthrough]];
@@ -122,7 +122,7 @@ DialogueNodes::Next DialogueNodes::_handle_group(Task& task) {
             _dm._group_msg_index = task.index;
             if (GameState* gs = StoryContext::game_state()) gs->set_dialogue_session(_dm._active_dialogue_id, task.node_id, false, task.index);
             task.sender = text_or(message, "sender", QStringLiteral("unknown"));
-            task.typing = rec::flag(message, "typing_indicator") && _dm._effective_mode(node) != kInPerson;
+            task.typing = rec::flag(message, "typing_indicator") && _dm._effective_mode(node) != IN_PERSON;
             task.stage = 2;
             if (task.index > task.run_first) {
                 const double between = rec::real(node, "delay_between", 1.5);
@@ -142,7 +142,7 @@ DialogueNodes::Next DialogueNodes::_handle_group(Task& task) {
                                rec::text(message, "media_path"), 0.0, task.typing, task.index);
             if (_dm._stale(task)) return Next::stop();
             task.stage = 3;
-            if (task.typing && task.sender != kPlayer && !_dm.skip_mode) {
+            if (task.typing && task.sender != PLAYER && !_dm.skip_mode) {
                 if (const qint64 ms = _dm._effective_ms(DialogueManager::TYPING_PRESENTATION_SEC); ms > 0) return Next::wait(ms);
             }
             break;

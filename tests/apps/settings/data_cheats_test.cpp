@@ -29,6 +29,7 @@ protected:
         gs()->set_variable("story_flag", true);
         gs()->set_variable("gallery_collected:pic", true);
         gs()->record_timeline_node("chats/a", "n1", true);
+        gs()->wait_for_saves();
         settle();
         click("DataBtn");
     }
@@ -80,6 +81,7 @@ TEST_F(DataReset, BothResetsKeepSettingsAndOthersAndChooseTheGallery) {
 }
 
 TEST_F(DataReset, AResetThatCannotBeWrittenChangesNothingAndSaysWhy) {
+    gs()->wait_for_saves();
     const QByteArray slot1 = read(slot_path(0));
     const std::string before = rec::write_compact(gs()->records());
     const auto notifications = Engine::notification_manager()->get_notifications().size();
