@@ -359,7 +359,7 @@ void DialogueManager::_drive(Next step, Task task) {
             if (!_enter(entry, task)) return;
             break;
         }
-        case Next::Run: break;
+        case Next::Run: _retext(task); break;
         }
         step = _nodes->_handle(task);
     }
@@ -471,7 +471,20 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
     task.kind = *kind;
     task.node_id = node_id;
     task.node = std::move(node);
+    task.texts = _texts;
     return true;
+}
+
+void DialogueManager::_retext(Task& task) const {
+    if (task.texts == _texts) return;
+    task.texts = _texts;
+    const json::object* fresh = _node(task.node_id);
+    // Only texts change with the language; a node of another shape keeps the copy it began with.
+    if (!fresh || type_of(*fresh) != type_of(task.node) ||
+        rec::array(*fresh, "messages").size() != rec::array(task.node, "messages").size()) {
+        return;
+    }
+    task.node = *fresh;
 }
 
 
@@ -646,6 +659,9 @@ void DialogueManager::reload_active_texts() {
     json::object fresh = cl ? cl->load_dialogue(_active_dialogue_id) : json::object();
     if (rec::object(fresh, "nodes").empty()) return;
     _active_dialogue = std::move(fresh);
+    // A node waiting in the middle (a group between its messages, a message's delay) takes
+    // the new texts when it goes on.
+    ++_texts;
 }
 
 void DialogueManager::_rewind_with(const json::object& checkpoint) {

@@ -151,6 +151,7 @@ private:
         int run_first = 0;  // group: first message of this run
         QString sender;     // message being delivered
         bool typing = false;
+        quint64 texts = 0;  // the reload of the texts its node was copied at
     };
 
     // What the drive does after a handler step.
@@ -197,6 +198,8 @@ private:
     // Back to a plain (not spy) flow at the given group message, not frozen, skipping no emit.
     void _reset_position(int group_msg_index = -1);
     bool _stale(const Task& task) const { return task.generation != _generation; }
+    // A task resumed after the texts were reloaded takes its node's new texts.
+    void _retext(Task& task) const;
     const json::object* _node(const QString& node_id) const;
 
     // Timed waits.
@@ -231,6 +234,8 @@ private:
     QList<NodeHistoryEntry> _node_history;
     bool _skip_next_history = false;
     quint64 _generation = 0;
+    // Counts the reloads of the running file's texts (a change of language).
+    quint64 _texts = 0;
     bool _is_spy_dialogue = false;
     QString _spy_target;
     int _group_msg_index = -1;

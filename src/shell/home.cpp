@@ -319,10 +319,7 @@ QToolButton* Home::make_app_button(const json::object& entry, bool in_dock, cons
     int icon_size = defaults_int(HomeAppsUtil::get_defaults(), "tile_icon_size", DEFAULT_TILE_ICON_SIZE);
     if (is_compact()) icon_size = std::max(icon_size, GRID_ICON_SIZE_MOBILE);
 
-    const QString label_key = rec::text(entry, "label_key");
-    I18n* i18n = Engine::i18n();
-    const QString key = label_key.isEmpty() ? id : label_key;
-    button->setText(i18n ? i18n->t(key, id) : id);
+    button->setText(HomeAppsUtil::label(entry));
     QFont font = button->font();
     font.setPixelSize(UiTextScale::scaled_size(11, UiTextScale::factor()));
     button->setFont(font);

@@ -39,6 +39,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 using Theme = PhoneThemeUtil;
@@ -55,6 +57,32 @@ QLabel* make_label(QWidget* parent, const QString& name, const QString& text, in
     label->setWordWrap(wrap);
     return label;
 }
+
+// A word-wrapped label centred in a vertical layout, as the hint's pill is. The layout works
+// out the row's height at its full width but gives the label only its preferred width, which
+// for a wrapped label is a narrower guess: the label prefers the width of its text on one line
+// (at most the row's) and reports the height of the lines it draws at the width it will get.
+class CentredWrapLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override {
+        const QSize wrapped = QLabel::sizeHint();
+        return {std::max(wrapped.width(), one_line_width()), wrapped.height()};
+    }
+    int heightForWidth(int width) const override {
+        return QLabel::heightForWidth(std::min(width, one_line_width()));
+    }
+
+private:
+    int one_line_width() const {
+        const int frame = width() - contentsRect().width() + 2 * std::max(0, margin());
+        // Measured as the label measures its own lines.
+        const QRect line = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                                      Qt::AlignLeft | Qt::TextSingleLine, text());
+        return line.width() + frame;
+    }
+};
 
 // A card's icon box: the picture covers the 40 x 40 box; the box itself only rounds the
 // (transparent) background.
@@ -128,7 +156,12 @@ LockScreen::LockScreen(QWidget* parent) : QWidget(parent) {
     column->addWidget(_scroll, 1);
 
     // Light text on a dark pill: readable (at least 4.5:1) over a bright wallpaper too.
-    _hint = make_label(_column, QStringLiteral("Hint"), QString(), 13, Theme::COLOR_TEXT, true);
+    _hint = new CentredWrapLabel(_column);
+    _hint->setObjectName(QStringLiteral("Hint"));
+    _hint->setTextFormat(Qt::PlainText);
+    _hint->setWordWrap(true);
+    LabelUtil::set_colour(_hint, Theme::COLOR_TEXT);
+    LabelUtil::set_font(_hint, UiTextScale::scaled_size(13, UiTextScale::factor()));
     _hint->setAlignment(Qt::AlignCenter);
     StyleBox pill = StyleBox::of(ColorUtil::rgb(0.0, 0.0, 0.0, 0.6));
     pill.set_radius_all(14);

@@ -24,6 +24,7 @@
 #include "shell/shell_support.h"
 #include "shell/shell_tween.h"
 #include "shell/splash_screen.h"
+#include "ui/home_apps_util.h"
 #include "ui/app_safe_area_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"
@@ -657,7 +658,7 @@ AppScreen* PhoneShell::create_app_screen(const QString& app_id) {
     }
     if (!screen) {
         auto* placeholder = new PlaceholderApp(this);
-        placeholder->setup(app_id, ShellSupport::tr_text(app_id, app_id));
+        placeholder->setup(app_id, HomeAppsUtil::label_of(app_id));
         screen = placeholder;
     }
     if (screen->parentWidget() != this) screen->setParent(this);

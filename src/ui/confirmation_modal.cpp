@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include <algorithm>
 
 ConfirmationModal::ConfirmationModal(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ConfirmationModal"));
@@ -47,11 +46,7 @@ void ConfirmationModal::show_modal(const QString& title, const QString& message,
 
 void ConfirmationModal::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The panel takes the width its height is worked out for. Left to its size hint, a
-    // message that wraps at the hint's width but not at the full width would be given the
-    // one-line height and squeeze the buttons.
-    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
-    _panel->setFixedWidth(std::clamp(width() - m.left() - m.right(), 0, PANEL_MAX_WIDTH));
+    ModalLook::fit_panel(this, _panel, PANEL_MAX_WIDTH);
 }
 
 void ConfirmationModal::paintEvent(QPaintEvent*) {

@@ -35,7 +35,8 @@ qint64 monotonic_ms() {
 FeedbackModal::FeedbackModal(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FeedbackModal"));
     const ModalLook::Frame frame = ModalLook::build_frame(this, QMargins(22, 20, 22, 18), 10);
-    frame.panel->setMaximumWidth(420);
+    _panel = frame.panel;
+    _panel->setMaximumWidth(PANEL_MAX_WIDTH);
     _title = ModalLook::add_label(frame, QStringLiteral("Title"), 17, PhoneThemeUtil::COLOR_TEXT, true);
     _hint = ModalLook::add_label(frame, QStringLiteral("Hint"), 13, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
 
@@ -163,6 +164,12 @@ void FeedbackModal::close_form() {
     _closing = true;
     emit closing();
     DeferredFree::free_later(this);
+}
+
+void FeedbackModal::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The column's height is worked out at the width the panel is drawn at.
+    ModalLook::fit_panel(this, _panel, PANEL_MAX_WIDTH);
 }
 
 void FeedbackModal::paintEvent(QPaintEvent*) {

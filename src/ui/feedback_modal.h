@@ -17,6 +17,7 @@ class FeedbackModal : public QWidget {
     Q_OBJECT
 public:
     static constexpr int CLOSE_AFTER_SUCCESS_MS = 1200;
+    static constexpr int PANEL_MAX_WIDTH = 420;
 
     explicit FeedbackModal(QWidget* parent = nullptr);
 
@@ -36,6 +37,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void retext();
@@ -45,6 +47,7 @@ private:
     void show_success();
     void close_form();
 
+    QWidget* _panel = nullptr;
     QLabel* _title = nullptr;
     QLabel* _hint = nullptr;
     QPlainTextEdit* _text = nullptr;

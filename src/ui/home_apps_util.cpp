@@ -2,6 +2,7 @@
 
 #include "core/content_loader.h"
 #include "core/game_state.h"
+#include "core/i18n.h"
 #include "engine/engine.h"
 #include "platform/safe_path.h"
 
@@ -58,6 +59,17 @@ HomeAppsUtil::AppEntry HomeAppsUtil::find_app(const QString& app_id) {
         if (v.is_object() && id_of(v.get_object()) == app_id) return v.get_object();
     }
     return {};
+}
+
+QString HomeAppsUtil::label(const AppEntry& entry) {
+    const QString id = id_of(entry);
+    const QString key = rec::text(entry, "label_key");
+    return I18n::translate(key.isEmpty() ? id : key, id);
+}
+
+QString HomeAppsUtil::label_of(const QString& app_id) {
+    const AppEntry entry = find_app(app_id);
+    return entry.empty() ? I18n::translate(app_id, app_id) : label(entry);
 }
 
 bool HomeAppsUtil::is_app_unlocked(const AppEntry& entry) {

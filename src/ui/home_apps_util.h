@@ -41,6 +41,11 @@ public:
     // Unlocked and visible entries, in registry order.
     static QList<AppEntry> get_visible_apps();
 
+    // The name shown for an app: the translation of its label_key (default its id), else the id.
+    static QString label(const AppEntry& entry);
+    // The same for the registry's entry of the id; the id for an app the registry lacks.
+    static QString label_of(const QString& app_id);
+
     // The icon's packaged path when the file exists, else "".
     static QString resolve_icon_path(const AppEntry& entry);
     // The packaged path of an app id's own icon (ICON_BASE + id + ".png") when it exists.

@@ -11,7 +11,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using S = ControlLook::State;
+
+namespace {
+
+// The least room left between the modal's edges and its panel.
+constexpr int FRAME_EDGE = 24;
+
+}  // namespace
 
 QColor ModalLook::backdrop() { return ColorUtil::rgb(0.0, 0.0, 0.0, 0.6); }
 
@@ -56,7 +65,7 @@ QString ModalLook::tr(const QString& key, const QString& fallback) {
 
 ModalLook::Frame ModalLook::build_frame(QWidget* modal, const QMargins& body_margins, int spacing) {
     auto* outer = new QVBoxLayout(modal);
-    outer->setContentsMargins(24, 24, 24, 24);
+    outer->setContentsMargins(FRAME_EDGE, FRAME_EDGE, FRAME_EDGE, FRAME_EDGE);
     outer->addStretch(1);
 
     Frame frame;
@@ -75,6 +84,19 @@ ModalLook::Frame ModalLook::build_frame(QWidget* modal, const QMargins& body_mar
     outer->addWidget(frame.panel, 0, Qt::AlignHCenter);
     outer->addStretch(1);
     return frame;
+}
+
+void ModalLook::fit_panel(QWidget* modal, QWidget* panel, int max_width) {
+    QLayout* outer = modal->layout();
+    if (!outer) return;
+    // A vertical layout works out each row's height at the column's full width, whatever
+    // narrower width an aligned row is then given: the column is made as wide as the panel.
+    const int width = std::clamp(modal->width() - 2 * FRAME_EDGE, 0, max_width);
+    const int left = (modal->width() - width) / 2;
+    const QMargins m = outer->contentsMargins();
+    outer->setContentsMargins(left, m.top(), std::max(0, modal->width() - width - left), m.bottom());
+    panel->setFixedWidth(width);
+    outer->activate();
 }
 
 QLabel* ModalLook::add_label(const Frame& frame, const QString& name, int font_px, const QColor& color, bool bold) {

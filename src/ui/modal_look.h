@@ -29,6 +29,10 @@ public:
         QVBoxLayout* column = nullptr;
     };
     static Frame build_frame(QWidget* modal, const QMargins& body_margins, int spacing);
+    // Gives the panel the modal's width less the frame's edges, at most max_width, and narrows
+    // the frame's column to it: the column's height is worked out at the width the panel is
+    // drawn at, so wrapped texts and the buttons get their full height. Call on every resize.
+    static void fit_panel(QWidget* modal, QWidget* panel, int max_width);
     // A word-wrapped, centred label added to the frame's column.
     static QLabel* add_label(const Frame& frame, const QString& name, int font_px, const QColor& color,
                              bool bold = false);

@@ -3,7 +3,6 @@
 #include "core/game_state.h"
 #include "core/i18n.h"
 #include "engine/engine.h"
-#include "engine/shell_services.h"
 #include "platform/widgets/deferred_free.h"
 #include "ui/confirmation_modal.h"
 #include "ui/ui_text_scale.h"
@@ -12,6 +11,7 @@
 #include "vn/vn_line_view.h"
 #include "vn/vn_picture_view.h"
 #include "vn/vn_scenery.h"
+#include "vn/vn_shell_chrome.h"
 #include "vn/vn_stage_services.h"
 #include "vn/vn_tap_catcher.h"
 #include "vn/vn_text_box.h"
@@ -50,6 +50,7 @@ VNStage::VNStage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("VNStage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    _chrome = new VNShellChrome(this);
     build_controls();
     follow_parent();
 }
@@ -219,7 +220,7 @@ void VNStage::_start_playback() {
         return;
     }
     _enter_vn(_scene_id, _data);
-    _hide_shell_chrome();
+    _chrome->hide();
     take_keyboard();
     _walk(_generation, VNContent::entry_node(_data));
 }
@@ -435,64 +436,11 @@ void VNStage::teardown() {
     _awaiting_advance = false;
     _awaiting_choice = false;
     if (_started) vn_services::stop_music();
-    _restore_shell_chrome();
+    _chrome->release();
     // The keyboard goes back to whoever had it before the scene.
     QWidget* focused = window()->focusWidget();
     if (_focus_before && (focused == this || isAncestorOf(focused))) _focus_before->setFocus();
     if (_watched_parent) _watched_parent->removeEventFilter(this);
-}
-
-// ---- shell bars ----
-
-QWidget* VNStage::find_shell() const {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (w->objectName() == QLatin1String("PhoneShell")) return w;
-    }
-    return nullptr;
-}
-
-void VNStage::_hide_shell_chrome() {
-    QWidget* shell = find_shell();
-    if (!shell) return;
-    _chrome_shell = shell;
-    hide_shell_layers();
-    // Banners may get their layer only once one arrives: keep looking while the scene plays.
-    if (Clock* clock = Engine::clock()) connect(clock, &Clock::frame, this, &VNStage::hide_shell_layers);
-}
-
-void VNStage::hide_shell_layers() {
-    if (!_chrome_shell || _torn_down) return;
-    // The status and navigation bars are hidden while the scene plays; the floating back
-    // button and the push banners stay out of reach under the stage.
-    if (!_bars_held_by_shell) {
-        if (ShellServices* services = Engine::shell_services()) {
-            services->hide_bars_for(this);
-            _bars_held_by_shell = true;
-        }
-    }
-    for (const char* name : {"StatusBarLayer", "NavBarLayer", "MobileControlsLayer", "PushNotifLayer"}) {
-        const bool bar = qstrcmp(name, "StatusBarLayer") == 0 || qstrcmp(name, "NavBarLayer") == 0;
-        if (bar && _bars_held_by_shell) continue;
-        QWidget* layer = _chrome_shell->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-        if (!layer) continue;
-        const bool known = std::any_of(_hidden_bars.begin(), _hidden_bars.end(),
-                                       [layer](const HiddenLayer& h) { return h.layer == layer; });
-        if (!known) _hidden_bars.append({layer, !layer->isHidden()});
-        if (!layer->isHidden()) layer->hide();
-    }
-}
-
-void VNStage::_restore_shell_chrome() {
-    if (Clock* clock = Engine::clock()) disconnect(clock, &Clock::frame, this, &VNStage::hide_shell_layers);
-    for (const HiddenLayer& hidden : _hidden_bars) {
-        if (hidden.layer) hidden.layer->setVisible(hidden.was_visible);
-    }
-    _hidden_bars.clear();
-    if (_bars_held_by_shell) {
-        if (ShellServices* services = Engine::shell_services()) services->release_bars_for(this);
-    }
-    _bars_held_by_shell = false;
-    _chrome_shell = nullptr;
 }
 
 // ---- presentation ----

@@ -22,6 +22,7 @@ class QPushButton;
 class VNBacklogPanel;
 class VNChoiceBox;
 class VNPictureView;
+class VNShellChrome;
 class VNSprite;
 class VNTapCatcher;
 class VNTextBox;
@@ -178,10 +179,6 @@ private:
 
     double _dim_for(const QString& character_id) const;
     void dim_all();
-    void _hide_shell_chrome();
-    void _restore_shell_chrome();
-    void hide_shell_layers();
-    QWidget* find_shell() const;
 
     // Script and walk.
     json::object _data;
@@ -233,16 +230,8 @@ private:
     // Who had the keyboard before the stage took it.
     QPointer<QWidget> _focus_before;
 
-    // The shell's layers this stage hid.
+    // The parent whose size the stage follows.
     QPointer<QWidget> _watched_parent;
-    QPointer<QWidget> _chrome_shell;
-    // The shell's layers the stage hid, with whether each showed before.
-    struct HiddenLayer {
-        QPointer<QWidget> layer;
-        bool was_visible = false;
-    };
-    QList<HiddenLayer> _hidden_bars;
-    // The shell holds the status and navigation bars for the stage (counted with its other
-    // holders); a shell that does not offer the hold gets them hidden by name.
-    bool _bars_held_by_shell = false;
+    // The shell's bars and layers hidden while the scene plays.
+    VNShellChrome* _chrome = nullptr;
 };

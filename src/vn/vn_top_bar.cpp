@@ -36,9 +36,11 @@ QPushButton* VNTopBar::make_button(const QString& name, const QString& text) {
 }
 
 void VNTopBar::style_button(QPushButton* button, const QColor& text_color) {
-    button->setStyleSheet(QStringLiteral("QPushButton { color: rgba(%1, %2, %3, %4); background-color: rgba(12, 12, 18, 170);"
+    // Opaque chips: a bright background (a full moon behind a button) must not make an idle
+    // chip look pressed.
+    button->setStyleSheet(QStringLiteral("QPushButton { color: rgba(%1, %2, %3, %4); background-color: rgb(12, 12, 18);"
                                          " border: none; border-radius: 10px; padding: 0px 8px; }"
-                                         "QPushButton:pressed { background-color: rgba(44, 46, 60, 210); }")
+                                         "QPushButton:pressed { background-color: rgb(44, 46, 60); }")
                               .arg(text_color.red())
                               .arg(text_color.green())
                               .arg(text_color.blue())

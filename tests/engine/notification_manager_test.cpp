@@ -452,3 +452,35 @@ TEST_F(NotificationManagerTest, ChatMessagesFollowTheLanguageThePlayerPicks) {
     i18n->set_language("es");
     EXPECT_EQ(body(), "No puedo dormir.");
 }
+
+// The language changes in the middle of a running node: while a group waits between its
+// messages, and while a message waits out its delay. What comes after the change is in
+// the new language, in the chat and on the lock screen's card.
+TEST_F(NotificationManagerTest, ANodeRunningWhenTheLanguageChangesGoesOnInTheNewOne) {
+    roots.write_packaged("data/free/povs/deda/chats/intro.json", R"({"meta": {"character": "vivav"}, "nodes": {
+        "grupo": {"type": "group", "delay_between": 2, "next": "luego", "messages": [
+            {"sender": "vivav", "text": "Hola."}, {"sender": "vivav", "text": "Si necesitas algo, aquí estoy."}]},
+        "luego": {"type": "message", "sender": "vivav", "text": "Hasta luego.", "delay": 3}}})");
+    roots.write_packaged("data/free/povs/deda/chats/intro_en.json", R"({"nodes": {
+        "grupo": {"messages": [{"text": "Hi."}, {"text": "If you need anything, I'm here."}]},
+        "luego": {"text": "See you later."}}})");
+    engine->content_loader()->clear_cache();
+    QStringList shown;
+    QObject::connect(dm, &DialogueManager::message_shown,
+                     [&](const QString&, const QString&, const QString&, const QString& text) { shown << text; });
+    const auto body = [this] { return nm->get_total_count() ? rec::text(nm->get_notifications().front(), "body") : QString(); };
+    const auto next_body = [&] {
+        const QString before = body();
+        for (int i = 0; i < 60 && body() == before; ++i) engine->clock()->advance(100);
+        return body();
+    };
+    dm->start_dialogue("chats/intro");
+    EXPECT_EQ(body().isEmpty() ? next_body() : body(), "Hola.");
+    i18n->set_language("en");
+    EXPECT_EQ(body(), "Hi.");
+    EXPECT_EQ(next_body(), "If you need anything, I'm here.") << "the group's next message";
+    i18n->set_language("es");
+    EXPECT_EQ(next_body(), "Hasta luego.") << "a message waiting out its delay";
+    EXPECT_EQ(shown, (QStringList{"Hola.", "If you need anything, I'm here.", "Hasta luego."}));
+}
+

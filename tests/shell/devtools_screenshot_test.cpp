@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QImage>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -32,8 +35,8 @@ TEST(DevtoolsScreenshots, OverlayTabsAndTheBugReportFormAtPhoneWidths) {
         int width;
         bool large;
     };
-    for (const Case& c : {Case{360, false}, Case{360, true}, Case{320, true}}) {
-        ShellHarness h(QSize(c.width, 2 * c.width), false, [](const TestRoots& roots) {
+    for (const Case& c : {Case{590, false}, Case{360, false}, Case{360, true}, Case{320, true}}) {
+        ShellHarness h(QSize(c.width, std::max(2 * c.width, 860)), false, [](const TestRoots& roots) {
             screenshots::copy_sample_files(roots, {}, {"data/translations", "data/free/config", "data/free/characters"});
         });
         h.prefs()->set_large_text(c.large);
@@ -65,7 +68,13 @@ TEST(DevtoolsScreenshots, OverlayTabsAndTheBugReportFormAtPhoneWidths) {
         form->open();
         h.advance(16);
         EXPECT_LE(form->findChild<QWidget*>(QStringLiteral("Panel"))->width(), c.width);
-        EXPECT_GE(form->send_button()->height(), form->send_button()->sizeHint().height());
+        // Every text and button gets its full height at the width the panel is drawn at.
+        EXPECT_GE(form->send_button()->height(), form->send_button()->sizeHint().height()) << c.width;
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << c.width << " " << qPrintable(label->objectName());
+            }
+        }
         const QString name = prefix + QLatin1String("feedback");
         screenshots::shoot(h.window(), name);
         EXPECT_TRUE(is_varied(name)) << qPrintable(name);

@@ -7,6 +7,7 @@
 #include "ui/cover_picture.h"
 #include "ui/external_links.h"
 #include "ui/phone_theme_util.h"
+#include "ui/ui_text_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -362,6 +363,36 @@ TEST_F(LockTest, HintPulsesOnlyWithFadeAnimations) {
 double luminance(const QColor& c) {
     const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+// The hint's pill holds its text at every phone width and with large text: one line when
+// the text fits on one, else as many lines as it wraps to, never cut.
+TEST_F(LockTest, TheHintPillIsAsTallAsTheLinesItDraws) {
+    const QString text = QStringLiteral("Desliza hacia arriba para desbloquear");
+    for (const int width : {320, 360, 420, 500, 590}) {
+        for (const double scale : {1.0, UiTextScale::LARGE_FACTOR, 2.5}) {
+            const QString where = QStringLiteral("%1 px, x%2").arg(width).arg(scale);
+            QWidget screen;
+            screen.resize(width, 860);
+            screen.show();
+            auto* own = new LockScreen(&screen);
+            own->show();
+            UiTextScale::rescale(own, scale);
+            QLabel* hint = own->hint_label();
+            ASSERT_EQ(hint->text(), text);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << qPrintable(where);
+            const QWidget* column = hint->parentWidget();
+            EXPECT_TRUE(column->contentsRect().contains(hint->geometry())) << qPrintable(where);
+            EXPECT_LE(hint->geometry().right(), column->width() - 20) << qPrintable(where);
+            const QFontMetrics fm(hint->font());
+            const int one_line = fm.horizontalAdvance(text) + 2 * 14;
+            if (one_line < column->width() - 40) {
+                EXPECT_LT(hint->height(), 2 * fm.lineSpacing() + 2 * 6) << "fits on one line: " << qPrintable(where);
+            }
+        }
+    }
 }
 
 // The hint as drawn, at the faintest point of its pulse, over the darkest and the brightest

@@ -376,6 +376,25 @@ TEST_F(Hosting, AnAppWithoutAScreenOpensThePlaceholderWhichEveryBackRequestClose
     }
 }
 
+TEST(ShellHostingPlaceholder, ThePlaceholderIsTitledWithTheAppsTranslatedLabel) {
+    ShellHarness h(QSize(1000, 800), false, [](const TestRoots& roots) {
+        roots.write_packaged("data/translations/es.json", R"({"app.relations": "Relaciones", "app.pov": "Protagonistas"})");
+    });
+    h.boot_to_home();
+    h.set_motion(QStringLiteral("spring"), false);
+    const std::pair<const char*, const char*> cases[] = {
+        {"relations", "Relaciones"}, {"pov", "Protagonistas"}, {"mystery", "mystery"}};
+    for (const auto& [id, title] : cases) {
+        h.shell()->open_app(QLatin1String(id));
+        auto* placeholder = qobject_cast<PlaceholderApp*>(h.child(QStringLiteral("App_") + QLatin1String(id)));
+        ASSERT_NE(placeholder, nullptr) << id;
+        EXPECT_EQ(placeholder->title()->text().toStdString(), title);
+        EXPECT_EQ(placeholder->app_id(), QLatin1String(id));
+        placeholder->back_button()->click();
+        h.flush();
+    }
+}
+
 struct ContextCase {
     const char* name;
     QStringList offered;

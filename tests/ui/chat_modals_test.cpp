@@ -1,5 +1,6 @@
 #include "ui/bubble_color_modal.h"
 #include "ui/confirmation_modal.h"
+#include "ui/ui_text_scale.h"
 
 #include "support/ui_env.h"
 
@@ -59,6 +60,44 @@ TEST(ConfirmationModal, AMessageThatWrapsLeavesTheButtonsTheirHeight) {
     EXPECT_GE(message->height(), message->heightForWidth(message->width()));
     for (QPushButton* b : {modal->confirm_button(), modal->cancel_button()}) {
         EXPECT_GE(b->height(), b->minimumSizeHint().height()) << qPrintable(b->text());
+    }
+}
+
+TEST(ConfirmationModal, ThePanelIsAsTallAsItsTextsNeedAtEveryWidth) {
+    // The panel is narrower than the modal once the modal is wider than the panel's cap:
+    // its height must still be worked out at the width it is drawn at.
+    UiEnv env;
+    const QString title = QStringLiteral("¿Volver a este mensaje?");
+    const QStringList messages = {
+        QStringLiteral("La historia volverá a este punto y se perderá lo que pasó después."),
+        QStringLiteral("Sí."),
+        QStringLiteral("La historia volverá a este punto y se perderá todo lo que pasó después: los mensajes, "
+                       "las respuestas que diste y lo que cambió en las demás conversaciones del teléfono."),
+    };
+    for (const int width : {320, 360, 420, 500, 590, 800}) {
+        for (const double scale : {1.0, UiTextScale::LARGE_FACTOR}) {
+            for (const QString& message : messages) {
+                const QString where = QStringLiteral("%1 px, x%2, \"%3\"").arg(width).arg(scale).arg(message.left(12));
+                QWidget screen;
+                screen.resize(width, 760);
+                screen.show();
+                auto* modal = new ConfirmationModal(&screen);
+                UiTextScale::apply_to(modal, scale);
+                modal->show_modal(title, message, QStringLiteral("Aceptar"), QStringLiteral("Cancelar"));
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                for (QLabel* label : {modal->title_label(), modal->message_label()}) {
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << qPrintable(where);
+                }
+                for (QPushButton* b : {modal->confirm_button(), modal->cancel_button()}) {
+                    EXPECT_GE(b->height(), b->minimumSizeHint().height()) << qPrintable(where);
+                }
+                const QRect panel = modal->findChild<QWidget*>(QStringLiteral("Panel"))->geometry();
+                EXPECT_TRUE(modal->rect().contains(panel)) << qPrintable(where);
+                EXPECT_LE(panel.width(), ConfirmationModal::PANEL_MAX_WIDTH) << qPrintable(where);
+                EXPECT_NEAR(panel.center().x(), modal->rect().center().x(), 1) << qPrintable(where);
+            }
+        }
     }
 }
 

@@ -137,6 +137,33 @@ TEST_F(VNControlsTest, TopBarButtonsNeverTakeTheKeyboardNorAdvance) {
     EXPECT_EQ(window->focusWidget(), app);
 }
 
+TEST_F(VNControlsTest, TopBarChipsStayDarkOverABrightBackground) {
+    // A bright background behind the bar (the sample rooftop's full moon sits behind "☰"):
+    // a chip that lets it through looks lit, as if pressed.
+    picture("assets/free/vn/white.png", 40, 80, Qt::white);
+    roots.write_packaged("data/free/config/asset_manifest.json",
+                         R"({"assets": {"white": {"file": "vn/white.png", "media_type": "image"}}})");
+    scene("moon", R"({"nodes": {
+        "b": {"type": "bg", "media": "asset:white", "next": "a"},
+        "a": {"type": "say", "text": "one", "next": "e"},
+        "e": {"type": "end"}}})");
+    play("moon");
+    frames(1);
+    advance(400);
+    ASSERT_TRUE(stage()->front_background()->isVisible());
+    const QImage shot = stage()->grab().toImage();
+    for (const char* name : {"UndoBtn", "BacklogBtn", "AutoBtn", "SkipBtn"}) {
+        SCOPED_TRACE(name);
+        QPushButton* b = bar_button(name);
+        ASSERT_TRUE(b);
+        // A corner of the chip inside its rounding, away from the glyph.
+        const QPoint at = b->mapTo(stage(), QPoint(b->width() / 2, 3));
+        const QColor chip = shot.pixelColor(at);
+        EXPECT_LT(chip.lightness(), 40) << chip.name().toStdString();
+        EXPECT_FALSE(b->isDown());
+    }
+}
+
 TEST_F(VNControlsTest, ThreeBacksReachTheFirstLine) {
     scene("three", R"({"nodes": {
         "a": {"type": "say", "speaker": "vivav", "text": "uno", "next": "b"},

@@ -3,6 +3,9 @@
 #include "apps/register_apps.h"
 #include "shell/phone_shell.h"
 #include "vn/vn_sprite.h"
+#include "vn/vn_top_bar.h"
+
+#include <QPushButton>
 
 #include <QTest>
 
@@ -82,6 +85,28 @@ TEST_F(VNRealWindowTest, ATouchOnTheStageAdvancesToo) {
     QTest::touchEvent(window->windowHandle(), touch).press(0, at);
     QTest::touchEvent(window->windowHandle(), touch).release(0, at);
     ASSERT_TRUE(wait_for([&] { return stage()->current_node() == "two"; })) << qPrintable(stage()->current_node());
+}
+
+TEST_F(VNRealWindowTest, BackAfterTheBacklogClosesByAPress) {
+    ASSERT_TRUE(play("roof"));
+    ASSERT_TRUE(wait_for([&] { return stage() && stage()->current_node() == "one" && stage()->is_awaiting_advance(); }));
+    click_stage();
+    ASSERT_TRUE(wait_for([&] { return stage()->current_node() == "two" && stage()->is_awaiting_advance(); }));
+    VNTopBar* bar = stage()->top_bar();
+    click(bar->backlog_button());
+    ASSERT_TRUE(wait_for([&] { return stage()->is_history_shown(); }));
+    click_stage();  // on the panel's background
+    ASSERT_TRUE(wait_for([&] { return !stage()->is_history_shown(); }));
+    EXPECT_FALSE(bar->backlog_button()->isDown());
+    // The first back replays the line on screen from the start of its reveal ...
+    click(bar->undo_button());
+    ASSERT_TRUE(wait_for([&] { return stage()->is_typing() || stage()->undo_depth() == 1; }));
+    EXPECT_EQ(stage()->current_node(), "two");
+    EXPECT_EQ(stage()->undo_depth(), 1);
+    // ... and the second goes to the line before it.
+    click(bar->undo_button());
+    ASSERT_TRUE(wait_for([&] { return stage()->current_node() == "one"; })) << qPrintable(stage()->current_node());
+    EXPECT_EQ(stage()->undo_depth(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/widgets/transform_effect.h"
 #include "ui/media_inspector.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QParallelAnimationGroup>
 
@@ -237,4 +238,34 @@ TEST_F(BubbleTest, RewindHint) {
     EXPECT_EQ(b->rewind_hint()->text(), QStringLiteral("messaging.rewind_tap_hint"));
     b->set_rewind_tap_hint(false);
     EXPECT_FALSE(b->rewind_hint()->isVisibleTo(b));
+}
+
+// The panel's corners as drawn: 16 px round, but for the bottom right of a player bubble,
+// which is 4 px, whether or not the bubble shows a time.
+TEST_F(BubbleTest, CornersAreRoundButThePlayersTailWithOrWithoutATime) {
+    struct Case {
+        bool player;
+        const char* time;
+    };
+    for (const Case& c : {Case{true, "00:01"}, Case{true, ""}, Case{false, "00:01"}, Case{false, ""}}) {
+        SCOPED_TRACE(std::string(c.player ? "player " : "other ") + c.time);
+        ChatBubble* b = make(window.get());
+        b->setup(c.player ? QStringLiteral("player") : QStringLiteral("vivav"), QStringLiteral("Voy, dame un minuto."),
+                 {}, c.player, {}, QLatin1String(c.time));
+        b->show();
+        QCoreApplication::processEvents();
+        const QRect panel(b->panel()->mapTo(window.get(), QPoint(0, 0)), b->panel()->size());
+        const QImage shot = window->grab(panel).toImage();
+        const QColor fill = b->panel_color();
+        const auto is_fill = [&](int x, int y) { return shot.pixelColor(x, y).rgb() == fill.rgb(); };
+        const int r = shot.width() - 1;
+        const int d = shot.height() - 1;
+        ASSERT_GT(d, 2 * ChatBubble::RADIUS);
+        EXPECT_TRUE(is_fill(shot.width() / 2, d / 2));
+        EXPECT_FALSE(is_fill(2, 2));
+        EXPECT_FALSE(is_fill(r - 2, 2));
+        EXPECT_FALSE(is_fill(2, d - 2));
+        EXPECT_EQ(is_fill(r - 2, d - 2), c.player) << "the player's tail";
+        delete b;
+    }
 }
