@@ -539,6 +539,9 @@ def try_stage_controls(run, name):
     run.step(name + "_auto_went_on", went_on, note="the next line without a tap")
     picture = run.wait("AUTO off", lambda p: not auto_on(game, p), timeout=5)
     run.step(name + "_auto_off", picture, changed=False)
+    # A line whose auto wait had begun before the switch still goes on by itself (the setting
+    # is read as each wait begins): let it, until the stage rests on a line waiting for a tap.
+    run.wait_still("the stage resting on a line after auto mode", quiet=2.6, timeout=15)
 
 
 def play_scene(run, name, choice, count=3, controls=False):
