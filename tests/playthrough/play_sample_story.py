@@ -651,6 +651,96 @@ def wait_saved_node(slot, dialogue, node, timeout=10.0):
         time.sleep(0.1)
 
 
+# The settings app, in phone coordinates (its rows stand where its texts put them).
+SETTINGS_TILE = (223, 297)  # on the home screen after the sample's chats: the second row's second tile
+SETTINGS_BACK = (35, 54)
+SAVE_SLOTS_ROW = (295, 98)
+LANGUAGE_ROW = (295, 368)
+SPANISH_ROW, ENGLISH_ROW = (295, 138), (295, 202)
+SLOT_2_SAVE = (56, 255)
+SLOT_2_LOAD_SPANISH = (151, 269)  # the Spanish help text takes two lines
+TICK_X = 549
+
+
+def play_settings(run, user_root):
+    """From the home screen: save to slot 2, switch the language to Spanish, load slot 2 back
+    and go home."""
+    game = run.game
+    before = run.last
+    game.click(*SETTINGS_TILE)
+    run.wait_change("the settings app", share=0.05)
+    run.step("settings_open", run.wait_still("the settings app's entrance"))
+    english_main = run.last
+    game.click(*SAVE_SLOTS_ROW)
+    run.wait_change("the save slots", share=0.02)
+    run.step("settings_slots", run.wait_still("the save slots"))
+    slot_file = os.path.join(user_root, "saves", "slot_1.sav")  # shown as slot 2
+    had_file = os.path.exists(slot_file)
+    game.click(*SLOT_2_SAVE)
+    picture = run.wait_change("slot 2 saved (or its overwrite question)", share=0.002)
+    button = locate(run.wait_still("the save"), game.phone_box(), lambda c: near(c, CONFIRM_FILL, 14))
+    if button:  # a slot already written asks first
+        run.screen.run("xdotool", "mousemove", str(button[0]), str(button[1]), "click", "1")
+        run.wait_change("the overwrite question to go", share=0.02)
+    deadline = time.monotonic() + 10
+    while not os.path.exists(slot_file) or (had_file and button is None):
+        if time.monotonic() > deadline:
+            raise Failure("saving to slot 2 wrote no %s" % os.path.relpath(slot_file, user_root))
+        time.sleep(0.1)
+    try:
+        completed_nodes(slot_file, "chats/vivav_noche")
+    except Failure as failure:
+        raise Failure("slot 2 as saved: %s" % failure)
+    run.step("settings_slot_2_saved", run.wait_still("the slot list after the save"), note="slot 2 written")
+    game.click(*SETTINGS_BACK)
+    run.wait("the settings' main view", lambda p: p.difference(english_main, game.phone_box()) < 0.002, timeout=5)
+    game.click(*LANGUAGE_ROW)
+    run.wait_change("the language screen", share=0.02)
+    english = run.wait_still("the language screen")
+    run.step("settings_language", english)
+
+    def ticked(picture, row):
+        return locate(picture, (game.x + game.phone_left + TICK_X - 10, game.y + row[1] - 10,
+                                game.x + game.phone_left + TICK_X + 10, game.y + row[1] + 10),
+                      lambda c: near(c, SETTINGS_CHECK, 30), step=1) is not None
+    if not ticked(english, ENGLISH_ROW) or ticked(english, SPANISH_ROW):
+        raise Failure("the language screen does not tick English, the language in use")
+    game.click(*SPANISH_ROW)
+    title = (game.x + game.phone_left + 60, game.y + 38, game.x + game.phone_left + 300, game.y + 72)
+    spanish = run.wait("the language screen in Spanish",
+                       lambda p: ticked(p, SPANISH_ROW) and p.difference(english, title, step=1) > 0.02,
+                       timeout=5)
+    run.step("settings_spanish", run.wait_still("the language screen in Spanish"), note="ticked, title retexted")
+    game.click(*SETTINGS_BACK)
+    spanish_main = run.wait_change("the settings' main view", share=0.01)
+    spanish_main = run.wait_still("the settings' main view in Spanish")
+    # Every row's text is another: the title and each button's label.
+    rows = (game.x + game.phone_left + 16, game.y + 30, game.x + game.phone_left + game.phone_width - 16, game.y + 390)
+    if spanish_main.difference(english_main, rows, step=1) < 0.02:
+        run.save("settings_main_not_retexted", spanish_main)
+        raise Failure("the settings' main view kept its English texts after the switch to Spanish")
+    run.step("settings_main_spanish", spanish_main)
+    game.click(*SAVE_SLOTS_ROW)
+    run.wait_change("the save slots", share=0.02)
+    run.step("settings_slots_spanish", run.wait_still("the save slots in Spanish"))
+    game.click(*SLOT_2_LOAD_SPANISH)
+    picture = run.wait_change("the load question", share=0.02)
+    run.step("settings_load_question", run.wait_still("the load question's entrance"))
+    button = locate(run.last, game.phone_box(), lambda c: near(c, CONFIRM_FILL, 14))
+    if not button:
+        raise Failure("the load question shows no Load button")
+    run.screen.run("xdotool", "mousemove", str(button[0]), str(button[1]), "click", "1")
+    # A load that works returns to the settings' main view.
+    run.wait("the main view after the load", lambda p: p.difference(spanish_main, game.phone_box()) < 0.002, timeout=8)
+    run.step("settings_slot_2_loaded", run.wait_still("the main view after the load"), note="back on the main view")
+    game.click(game.phone_width // 2, game.height - 22)  # the home button
+    run.wait_change("the home screen", share=0.05)
+    home = run.wait_still("the home screen's entrance")
+    if home.difference(before, game.phone_box()) < 0.001:
+        raise Failure("the home screen kept its English labels")
+    run.step("settings_home", home, note="its labels in Spanish")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "phone-story"))
@@ -778,6 +868,7 @@ def play(run, game_path, user_root, log_path):
         run.save("debug_keys_changed", picture)
         raise Failure("F12 or the backquote changed the screen of a release build")
     run.step("debug_keys_ignored", picture, changed=False)
+    play_settings(run, user_root)
     game.click(79, 196)
     run.wait_change("the messaging app", share=0.05)
     # The list: Vivav's played chats, and the morning chat at the door, still unread.
