@@ -5,6 +5,7 @@
 #include "content/gallery_content.h"
 #include "content/zizodu_story_ring.h"
 #include "core/content_loader.h"
+#include "core/dialogue_effects.h"
 #include "core/dialogue_manager.h"
 #include "core/story_context.h"
 #include "platform/platform_context.h"
@@ -54,27 +55,6 @@ bool condition_holds(const QString& condition) {
     if (text.isEmpty()) return false;
     DialogueManager* dm = StoryContext::dialogue_manager();
     return dm && dm->evaluate_condition(text);
-}
-
-// A count as a whole number, saturating at the ends of the integer range (a real beyond them,
-// or an unsigned value above the signed range, would otherwise overflow).
-qint64 saturated(const json::value& v, qint64 fallback = 0) {
-    constexpr qint64 top = std::numeric_limits<qint64>::max();
-    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
-    if (v.is_uint64()) return v.get_uint64() > quint64(top) ? top : qint64(v.get_uint64());
-    if (v.is_double()) {
-        const double d = std::trunc(v.get_double());
-        if (std::isnan(d)) return fallback;
-        if (d >= 9.2233720368547758e18) return top;
-        if (d <= -9.2233720368547758e18) return bottom;
-        return qint64(d);
-    }
-    return rec::to_integer(v, fallback);
-}
-
-qint64 saturated(const json::object& obj, std::string_view key) {
-    const json::value* v = rec::find(obj, key);
-    return v ? saturated(*v) : 0;
 }
 
 qint64 saturated_sum(qint64 a, qint64 b) {
@@ -516,17 +496,8 @@ void SocialContent::apply_effects(const json::value& effects, const json::object
         const QString action = rec::text(effect, "action");
         QString account = rec::text(effect, "account_id");
         if (account.isEmpty()) account = context_account;
-        GameState* gs = StoryContext::game_state();
-        if (action == QLatin1String("set_flag")) {
-            const QString key = rec::text(effect, "key");
-            if (key.isEmpty() || !gs) continue;
-            const json::value* value = rec::find(effect, "value");
-            gs->set_variable(key, value ? *value : json::value(true));
-        } else if (action == QLatin1String("set_global_offset")) {
-            const QString app = rec::text(effect, "app");
-            if (app.isEmpty() || !gs) continue;
-            gs->set_global_offset(app, saturated(effect, "offset"));
-        } else if (action == QLatin1String("trigger_event")) {
+        if (DialogueEffects::apply_state_effect(effect)) continue;
+        if (action == QLatin1String("trigger_event")) {
             json::object single{{"action", "trigger_event"},
                                 {"event", rec::str(rec::text(effect, "event"))},
                                 {"target", rec::str(rec::text(effect, "target"))},
@@ -551,7 +522,7 @@ void SocialContent::apply_effects(const json::value& effects, const json::object
                 GalleryContent::mark_collected(AssetContent::asset_id_from_ref(ref), QStringLiteral("zizodu"), account);
         } else if (action == QLatin1String("adjust_social_followers")) {
             const QString key = override_key(account, QStringLiteral("follower_delta"));
-            set_variable(key, saturated_sum(saturated(variable(key)), saturated(effect, "delta")));
+            set_variable(key, saturated_sum(rec::to_integer(variable(key)), rec::integer(effect, "delta", 0)));
         }
     }
 }
@@ -564,8 +535,8 @@ json::object SocialContent::apply_account_overrides(const QString& account_id, c
         const QString value = rec::text_of(variable(override_key(id, QLatin1String(field)))).trimmed();
         if (!value.isEmpty()) out[field] = rec::str(value);
     }
-    const qint64 delta = saturated(variable(override_key(id, QStringLiteral("follower_delta"))));
-    if (delta != 0) out["follower_count"] = saturated_sum(saturated(account, "follower_count"), delta);
+    const qint64 delta = rec::to_integer(variable(override_key(id, QStringLiteral("follower_delta"))));
+    if (delta != 0) out["follower_count"] = saturated_sum(rec::integer(account, "follower_count", 0), delta);
     return out;
 }
 
@@ -612,7 +583,7 @@ bool SocialContent::interactive_indicator_enabled() {
     return v.is_null() || (v.is_bool() && v.get_bool());
 }
 
-qint64 SocialContent::count_of(const json::object& record, std::string_view key) { return saturated(record, key); }
+qint64 SocialContent::count_of(const json::object& record, std::string_view key) { return rec::integer(record, key, 0); }
 
 QString SocialContent::format_count(qint64 count) {
     const bool negative = count < 0;
@@ -680,7 +651,7 @@ QString SocialContent::narrative_time_label(const QString& entity_key, const jso
     if (!gs || entity_key.isEmpty()) return own_timestamp(entity);
     const QString clock = rec::text_of(gs->get_variable(clock_prefix + entity_key)).trimmed();
     if (clock.isEmpty()) return own_timestamp(entity);
-    const qint64 day = saturated(gs->get_variable(day_prefix + entity_key), -1);
+    const qint64 day = rec::to_integer(gs->get_variable(day_prefix + entity_key), -1);
     if (day < 0) return clock;
     const qint64 diff = qint64(gs->get_narrative_day()) - day;
     if (diff <= 0) return clock;
@@ -696,7 +667,7 @@ QString SocialContent::fixed_time_label(const json::object& entity) {
     if (!fixed_units().contains(unit)) return own;
     if (unit == QLatin1String("moments")) return translated(QStringLiteral("time.ago_moments"), own);
     const json::value* raw = rec::find(entity, "timestamp_value");
-    const qint64 value = std::max<qint64>(1, raw ? saturated(*raw, 1) : 1);
+    const qint64 value = std::max<qint64>(1, raw ? rec::to_integer(*raw, 1) : 1);
     const QString key = QStringLiteral("time.%1_%2").arg(unit, value == 1 ? QStringLiteral("one") : QStringLiteral("n"));
     const QString fallback = own.trimmed().isEmpty() ? QStringLiteral("time.") + unit : own;
     return trf(key, QString::number(value), fallback);

@@ -11,21 +11,28 @@ void DialogueEffects::apply(const json::value& effects) {
     for (const auto& e : list) {
         if (!e.is_object()) continue;
         const json::object& effect = e.get_object();
-        const QString action = rec::text(effect, "action");
-        GameState* gs = StoryContext::game_state();
-        if (action == QLatin1String("set_flag")) {
-            const QString key = rec::text(effect, "key");
-            if (key.isEmpty() || !gs) continue;
-            const json::value* value = rec::find(effect, "value");
-            gs->set_variable(key, value ? *value : json::value(true));
-        } else if (action == QLatin1String("set_global_offset")) {
-            const QString app = rec::text(effect, "app");
-            if (app.isEmpty() || !gs) continue;
-            gs->set_global_offset(app, rec::integer(effect, "offset", 0));
-        } else if (action == QLatin1String("trigger_event")) {
-            trigger_event(effect);
-        }
+        if (apply_state_effect(effect)) continue;
+        if (rec::text(effect, "action") == QLatin1String("trigger_event")) trigger_event(effect);
     }
+}
+
+bool DialogueEffects::apply_state_effect(const json::object& effect) {
+    const QString action = rec::text(effect, "action");
+    GameState* gs = StoryContext::game_state();
+    if (action == QLatin1String("set_flag")) {
+        const QString key = rec::text(effect, "key");
+        if (key.isEmpty() || !gs) return true;
+        const json::value* value = rec::find(effect, "value");
+        gs->set_variable(key, value ? *value : json::value(true));
+        return true;
+    }
+    if (action == QLatin1String("set_global_offset")) {
+        const QString app = rec::text(effect, "app");
+        if (app.isEmpty() || !gs) return true;
+        gs->set_global_offset(app, rec::integer(effect, "offset", 0));
+        return true;
+    }
+    return false;
 }
 
 void DialogueEffects::trigger_event(const json::object& effect) {

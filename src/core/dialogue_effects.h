@@ -13,6 +13,9 @@ public:
     explicit DialogueEffects(DialogueManager& runner) : _dm(runner) {}
 
     void apply(const json::value& effects);
+    // Applies a set_flag or set_global_offset record to the story state; false for any other
+    // action. Shared by every applier of effect lists.
+    static bool apply_state_effect(const json::object& effect);
 
 private:
     void trigger_event(const json::object& effect);
