@@ -169,12 +169,8 @@ json::object Checkpoints::rewind_to(int index) {
     } else if (!d.isEmpty() && !n.isEmpty()) {
         // Older checkpoints: the last history entry of the checkpoint's own node.
         qint64 best = -1;
-        r->history.for_each([&](const json::value& e) {
-            if (!e.is_object()) return;
-            const json::object& entry = e.get_object();
-            if (rec::raw_text(entry, "d") == d && rec::raw_text(entry, "n") == n) {
-                best = std::max(best, rec::integer(entry, "seq", 0));
-            }
+        r->history.for_each([&](const HistoryEntry& e) {
+            if (e.is_record() && e.dialogue_id() == d && e.node_id() == n) best = std::max(best, e.sequence());
         });
         if (best >= 0) seq = best;
     }

@@ -45,25 +45,32 @@ void DialogueManager::start() {}
 
 namespace {
 
-// A per-protagonist setting as text, the fallback when it is unset or there is no state.
-QString setting_text(const char* key, const char* fallback) {
+// Whether a per-protagonist setting reads as the given text (the fallback when it is unset
+// or there is no state). Asked on every message: a stored text is compared in place.
+bool setting_is(const char* key, const char* fallback, std::string_view text) {
     GameState* gs = StoryContext::game_state();
-    return gs ? rec::text_of(gs->get_variable(QLatin1String(key), json::string(fallback))) : QLatin1String(fallback);
+    const json::value* v = gs ? gs->find_variable(key) : nullptr;
+    if (!v) return text == fallback;
+    if (v->is_string()) {
+        const json::string& s = v->get_string();
+        const bool padded = !s.empty() && (QChar::isSpace(uchar(s.front())) || QChar::isSpace(uchar(s.back())) ||
+                                           uchar(s.front()) >= 0x80 || uchar(s.back()) >= 0x80);
+        if (!padded) return std::string_view(s.data(), s.size()) == text;
+    }
+    return rec::text_of(*v) == QLatin1String(text.data(), qsizetype(text.size()));
 }
 
 }  // namespace
 
 double DialogueManager::chat_speed_scale() const {
-    const QString speed = setting_text("settings:chat_speed", "normal");
-    if (speed == QLatin1String("fast")) return 0.4;
-    if (speed == QLatin1String("extra")) return 0.0;
+    if (setting_is("settings:chat_speed", "normal", "fast")) return 0.4;
+    if (setting_is("settings:chat_speed", "normal", "extra")) return 0.0;
     return 1.0;
 }
 
 int DialogueManager::_bg_cap() const {
-    const QString cap = setting_text("settings:bg_message_cap", "3");
-    if (cap == QLatin1String("5")) return 5;
-    if (cap == QLatin1String("until_choice")) return 999999;
+    if (setting_is("settings:bg_message_cap", "3", "5")) return 5;
+    if (setting_is("settings:bg_message_cap", "3", "until_choice")) return 999999;
     return 3;
 }
 
@@ -96,14 +103,18 @@ void DialogueManager::_clear_history() {
     _skip_next_history = false;
 }
 
-void DialogueManager::_install(json::object data, const QString& runtime_id) {
-    _active_dialogue = std::move(data);
+DialogueManager::SharedDialogue DialogueManager::_no_dialogue() {
+    return SharedDialogue(std::shared_ptr<const void>(), &rec::empty_object());
+}
+
+void DialogueManager::_install(SharedDialogue data, const QString& runtime_id) {
+    _active_dialogue = data ? std::move(data) : _no_dialogue();
     _active_dialogue_id = runtime_id;
     _active_node_id.clear();
     _presented.reset();
 }
 
-bool DialogueManager::_begin_flow(json::object data, const QString& runtime_id, bool clear_history) {
+bool DialogueManager::_begin_flow(SharedDialogue data, const QString& runtime_id, bool clear_history) {
     _install(std::move(data), runtime_id);
     if (clear_history) _clear_history();
     _bump_generation();
@@ -112,15 +123,40 @@ bool DialogueManager::_begin_flow(json::object data, const QString& runtime_id, 
     return gen == _generation;
 }
 
-const json::object* DialogueManager::_node(const QString& node_id) const {
-    const json::value* v = rec::find(rec::object(_active_dialogue, "nodes"), rec::str(node_id));
+std::optional<DialogueManager::Kind> DialogueManager::_kind_of(const json::object& node) {
+    static constexpr std::pair<std::string_view, Kind> KINDS[] = {
+        {"message", Kind::Message},     {"group", Kind::Group},         {"choice", Kind::Choice},
+        {"condition", Kind::Condition}, {"action", Kind::Action},       {"status", Kind::Status},
+        {"narration", Kind::Narration}, {"missed_call", Kind::MissedCall}, {"vn", Kind::Vn},
+        {"pause", Kind::Pause},         {"end", Kind::Pause},           {"portal", Kind::Portal},
+    };
+    const json::value* t = rec::find(node, "type");
+    if (!t || t->is_null()) return Kind::Message;
+    // The type as written, else as its trimmed text (a padded name or a number).
+    const std::string_view written = t->is_string() ? std::string_view(t->get_string().data(), t->get_string().size())
+                                                    : std::string_view();
+    for (const auto& [name, kind] : KINDS) {
+        if (name == written) return kind;
+    }
+    const std::string type = rec::str(rec::text_of(*t));
+    for (const auto& [name, kind] : KINDS) {
+        if (name == type) return kind;
+    }
+    return std::nullopt;
+}
+
+const json::object* DialogueManager::_node(const QString& node_id) const { return _node(rec::str(node_id)); }
+
+const json::object* DialogueManager::_node(std::string_view node_id) const {
+    const json::value* v = rec::find(rec::object(*_active_dialogue, "nodes"), node_id);
     return (v && v->is_object()) ? &v->get_object() : nullptr;
 }
 
 bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& start_node, bool force_restart,
                                      QString* entry) {
     ContentLoader* cl = StoryContext::content_loader();
-    json::object data = cl ? cl->load_dialogue(dialogue_id) : json::object();
+    SharedDialogue file = cl ? cl->load_dialogue_shared(dialogue_id) : _no_dialogue();
+    const json::object& data = *file;
     if (data.empty()) {
         qWarning("DialogueManager: dialogue not found: %s", qUtf8Printable(dialogue_id));
         return false;
@@ -144,7 +180,7 @@ bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& 
     _reset_position();
     _bg_messages_shown = 0;
     _bg_paused = false;
-    if (!_begin_flow(std::move(data), dialogue_id, true)) return false;
+    if (!_begin_flow(std::move(file), dialogue_id, true)) return false;
     *entry = first;
     return true;
 }
@@ -183,7 +219,7 @@ void DialogueManager::start_spy_intercept(const QString& target, const QString& 
     _group_start_index = 0;
     _resume_skip_emit = false;
     _rewind_frozen = false;
-    if (_begin_flow(data, storage_id, true)) _drive(Next::enter(entry));
+    if (_begin_flow(_own(data), storage_id, true)) _drive(Next::enter(entry));
 }
 
 void DialogueManager::resume_at(const json::object& data, const QString& node_id, const QString& runtime_id) {
@@ -196,7 +232,7 @@ void DialogueManager::resume_at(const json::object& data, const QString& node_id
     _rewind_frozen = false;
     _bg_messages_shown = 0;
     _bg_paused = false;
-    if (_begin_flow(data, id, false)) _drive(Next::enter(node_id));
+    if (_begin_flow(_own(data), id, false)) _drive(Next::enter(node_id));
 }
 
 void DialogueManager::begin_rewind_pause(const json::object& data, const QString& dialogue_id, const QString& node_id,
@@ -211,7 +247,7 @@ void DialogueManager::begin_rewind_pause(const json::object& data, const QString
     _is_spy_dialogue = false;
     _spy_target.clear();
     _rewind_frozen = true;
-    _install(data, dialogue_id);
+    _install(_own(data), dialogue_id);
     _active_node_id = node_id;
     _group_msg_index = g;
     _group_start_index = 0;
@@ -225,14 +261,15 @@ void DialogueManager::begin_rewind_pause(const json::object& data, const QString
 }
 
 void DialogueManager::continue_after_rewind() {
-    if (!_rewind_frozen || _active_dialogue.empty() || _active_node_id.isEmpty()) return;
+    if (!_rewind_frozen || _active_dialogue->empty() || _active_node_id.isEmpty()) return;
     _rewind_frozen = false;
     const json::object* found = _node(_active_node_id);
     if (!found) {
         _drive(Next::enter(_active_node_id));
         return;
     }
-    const json::object node = *found;
+    const SharedDialogue file = _active_dialogue;
+    const json::object& node = *found;
     const QString type = type_of(node);
     if (type == QLatin1String("group")) {
         const int count = int(rec::array(node, "messages").size());
@@ -246,7 +283,8 @@ void DialogueManager::continue_after_rewind() {
         task.generation = _generation;
         task.kind = Kind::Group;
         task.node_id = _active_node_id;
-        task.node = node;
+        task.file = file;
+        task.node_data = &node;
         _drive(Next::run(), task);
         return;
     }
@@ -272,7 +310,7 @@ void DialogueManager::resume_live_at(const json::object& data, const QString& di
     }
     const json::object node = found->is_object() ? found->get_object() : json::object();
     _reset_position(group_index >= 0 ? group_index : -1);
-    if (!_begin_flow(data, dialogue_id, true)) return;
+    if (!_begin_flow(_own(data), dialogue_id, true)) return;
     const QString type = type_of(node);
     if (type == QLatin1String("group")) {
         const int count = int(rec::array(node, "messages").size());
@@ -306,7 +344,7 @@ void DialogueManager::end_dialogue(bool mark_session_ended, bool emit_ended) {
             gs->set_dialogue_session(id, _active_node_id, mark_session_ended, _group_msg_index >= 0 ? _group_msg_index : -1);
         }
     }
-    _active_dialogue = json::object();
+    _active_dialogue = _no_dialogue();
     _active_dialogue_id.clear();
     _active_node_id.clear();
     _clear_history();
@@ -381,7 +419,7 @@ bool DialogueManager::_yield_if_over_budget(const Next& step, const Task& task) 
 bool DialogueManager::_is_cycle(const QString& runtime_id, const QString& node_id) {
     GameState* gs = StoryContext::game_state();
     const quint64 version = gs ? gs->story_version() : 0;
-    const QString key = runtime_id + QChar(u'\n') + node_id;
+    const std::pair<QString, QString> key(runtime_id, node_id);
     const auto seen = _chain_seen.constFind(key);
     if (seen != _chain_seen.constEnd() && *seen == version) return true;
     _chain_seen.insert(key, version);
@@ -411,20 +449,20 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
         end_dialogue();
         return false;
     }
-    // A copy: listeners of the events below may replace the running file.
-    json::object node = *found;
+    // The file stays alive with the task: listeners of the events below may replace the
+    // running file.
+    const SharedDialogue file = _active_dialogue;
+    const json::object& node = *found;
     const QString id = _active_dialogue_id;
     const quint64 gen = _generation;
 
     if (!_skip_next_history) _push_history(node_id);
     _skip_next_history = false;
     _active_node_id = node_id;
-    const QString type = type_of(node);
+    const std::optional<Kind> kind = _kind_of(node);
     GameState* gs = StoryContext::game_state();
     if (gs) {
-        gs->mark_node_completed(id, node_id);
-        const int g = (type == QLatin1String("group") && _group_msg_index >= 0) ? _group_msg_index : -1;
-        gs->set_dialogue_session(id, node_id, false, g);
+        gs->record_node_entry(id, node_id, (kind == Kind::Group && _group_msg_index >= 0) ? _group_msg_index : -1);
     }
     emit node_entered(id, node_id, node);
     if (gen != _generation) return false;
@@ -432,7 +470,7 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
     if (rec::flag(node, "checkpoint")) {
         json::array options;
         QStringList texts;
-        if (type == QLatin1String("choice")) {
+        if (kind == Kind::Choice) {
             for (const auto& o : _display_options(node)) {
                 if (rec::flag(o.get_object(), "disabled")) continue;
                 texts << rec::raw_text(o.get_object(), "text");
@@ -453,24 +491,16 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
         return false;
     }
 
-    static const QHash<QString, Kind> kinds = {
-        {QStringLiteral("message"), Kind::Message},     {QStringLiteral("group"), Kind::Group},
-        {QStringLiteral("choice"), Kind::Choice},       {QStringLiteral("condition"), Kind::Condition},
-        {QStringLiteral("action"), Kind::Action},       {QStringLiteral("status"), Kind::Status},
-        {QStringLiteral("narration"), Kind::Narration}, {QStringLiteral("missed_call"), Kind::MissedCall},
-        {QStringLiteral("vn"), Kind::Vn},               {QStringLiteral("pause"), Kind::Pause},
-        {QStringLiteral("end"), Kind::Pause},           {QStringLiteral("portal"), Kind::Portal},
-    };
-    const auto kind = kinds.constFind(type);
-    if (kind == kinds.constEnd()) {
-        qWarning("DialogueManager: unknown node type: %s", qUtf8Printable(type));
+    if (!kind) {
+        qWarning("DialogueManager: unknown node type: %s", qUtf8Printable(type_of(node)));
         return false;
     }
     task = Task();
     task.generation = gen;
     task.kind = *kind;
     task.node_id = node_id;
-    task.node = std::move(node);
+    task.file = file;
+    task.node_data = &node;
     task.texts = _texts;
     return true;
 }
@@ -480,11 +510,12 @@ void DialogueManager::_retext(Task& task) const {
     task.texts = _texts;
     const json::object* fresh = _node(task.node_id);
     // Only texts change with the language; a node of another shape keeps the copy it began with.
-    if (!fresh || type_of(*fresh) != type_of(task.node) ||
-        rec::array(*fresh, "messages").size() != rec::array(task.node, "messages").size()) {
+    if (!fresh || type_of(*fresh) != type_of(task.node()) ||
+        rec::array(*fresh, "messages").size() != rec::array(task.node(), "messages").size()) {
         return;
     }
-    task.node = *fresh;
+    task.file = _active_dialogue;
+    task.node_data = fresh;
 }
 
 
@@ -573,7 +604,7 @@ DialogueManager::Next DialogueManager::_next_or_end(const json::object& node, bo
 
 QString DialogueManager::_effective_mode(const json::object& node) const {
     const QString own = rec::text(node, "mode");
-    return own.isEmpty() ? rec::text(rec::object(_active_dialogue, "meta"), "mode") : own;
+    return own.isEmpty() ? rec::text(rec::object(*_active_dialogue, "meta"), "mode") : own;
 }
 
 void DialogueManager::_spy_location(const json::object& node) {
@@ -620,7 +651,7 @@ json::array DialogueManager::_display_options(const json::object& node) const {
 
 
 void DialogueManager::choose(int option_index) {
-    if (_active_dialogue.empty()) return;
+    if (_active_dialogue->empty()) return;
     const json::object* node = _node(_active_node_id);
     if (!node || rec::raw_text(*node, "type") != QLatin1String("choice")) return;
     // The options are the ones the player was shown, not a list rebuilt after later effects.
@@ -640,7 +671,7 @@ void DialogueManager::choose(int option_index) {
 
 
 void DialogueManager::resume_after_vn(const QString& next_node_id) {
-    if (_active_dialogue.empty()) return;
+    if (_active_dialogue->empty()) return;
     const QString next = next_node_id.trimmed();
     if (!next.isEmpty() && _node(next)) {
         _drive(Next::enter(next));
@@ -654,10 +685,10 @@ void DialogueManager::resume_after_vn(const QString& next_node_id) {
 // ------------------------------------------------------------------ history and rewinds
 
 void DialogueManager::reload_active_texts() {
-    if (_active_dialogue_id.isEmpty() || _active_dialogue.empty()) return;
+    if (_active_dialogue_id.isEmpty() || _active_dialogue->empty()) return;
     ContentLoader* cl = StoryContext::content_loader();
-    json::object fresh = cl ? cl->load_dialogue(_active_dialogue_id) : json::object();
-    if (rec::object(fresh, "nodes").empty()) return;
+    SharedDialogue fresh = cl ? cl->load_dialogue_shared(_active_dialogue_id) : _no_dialogue();
+    if (rec::object(*fresh, "nodes").empty()) return;
     _active_dialogue = std::move(fresh);
     // A node waiting in the middle (a group between its messages, a message's delay) takes
     // the new texts when it goes on.
@@ -717,7 +748,7 @@ void DialogueManager::rewind_to_node(const QString& node_id) {
 }
 
 void DialogueManager::jump_to_node(const QString& node_id) {
-    if (_active_dialogue.empty() || !_node(node_id)) return;
+    if (_active_dialogue->empty() || !_node(node_id)) return;
     _bump_generation();
     _node_history.clear();
     _push_history(node_id);

@@ -60,7 +60,7 @@ public:
     bool has_active() const { return !_active_dialogue_id.isEmpty(); }
     QString get_active_id() const { return _active_dialogue_id; }
     QString get_active_node() const { return _active_node_id; }
-    json::object get_active_dialogue_data() const { return _active_dialogue; }
+    json::object get_active_dialogue_data() const { return *_active_dialogue; }
     int get_active_group_message_index() const { return _group_msg_index; }
     bool is_spy_dialogue_active() const { return _is_spy_dialogue; }
     QString get_spy_target() const { return _spy_target; }
@@ -141,11 +141,17 @@ private:
     enum class Kind { Message, Group, Choice, Condition, Action, Status, Narration, MissedCall, Vn, Pause, Portal };
 
     // A node handler in progress: the coroutine frame of one node, resumed after each wait.
+    // The running file, shared with the content cache: node entries read it in place, and a
+    // task keeps the file its node lives in for as long as it runs.
+    using SharedDialogue = std::shared_ptr<const json::object>;
+
     struct Task {
         quint64 generation = 0;
         Kind kind = Kind::Message;
         QString node_id;
-        json::object node;
+        SharedDialogue file;
+        const json::object* node_data = nullptr;
+        const json::object& node() const { return node_data ? *node_data : rec::empty_object(); }
         int stage = 0;
         int index = 0;      // group: message being delivered
         int run_first = 0;  // group: first message of this run
@@ -189,10 +195,12 @@ private:
 
     // Installs a dialogue file for start_dialogue/start_dialogue_at; false when refused.
     bool _prepare_start(const QString& dialogue_id, const QString& start_node, bool force_restart, QString* entry);
-    void _install(json::object data, const QString& runtime_id);
+    void _install(SharedDialogue data, const QString& runtime_id);
     // Installs the file, moves the generation and emits dialogue_started; false when a
     // listener started or ended another flow meanwhile.
-    bool _begin_flow(json::object data, const QString& runtime_id, bool clear_history);
+    bool _begin_flow(SharedDialogue data, const QString& runtime_id, bool clear_history);
+    static SharedDialogue _no_dialogue();
+    static SharedDialogue _own(json::object data) { return std::make_shared<const json::object>(std::move(data)); }
     void _bump_generation();
     void _clear_history();
     // Back to a plain (not spy) flow at the given group message, not frozen, skipping no emit.
@@ -201,6 +209,9 @@ private:
     // A task resumed after the texts were reloaded takes its node's new texts.
     void _retext(Task& task) const;
     const json::object* _node(const QString& node_id) const;
+    // The handler of a node's type; none for a type the runner does not know.
+    static std::optional<Kind> _kind_of(const json::object& node);
+    const json::object* _node(std::string_view node_id) const;
 
     // Timed waits.
     qint64 _effective_ms(double seconds) const;
@@ -228,7 +239,7 @@ private:
     std::unique_ptr<DialogueNodes> _nodes;
     std::unique_ptr<DialogueEffects> _effects;
 
-    json::object _active_dialogue;
+    SharedDialogue _active_dialogue = _no_dialogue();
     QString _active_dialogue_id;
     QString _active_node_id;
     QList<NodeHistoryEntry> _node_history;
@@ -253,5 +264,5 @@ private:
     // the chain's last real wait (runtime id and node id -> GameState::story_version).
     int _frame_entries = 0;
     bool _chain_continues = false;
-    QHash<QString, quint64> _chain_seen;
+    QHash<std::pair<QString, QString>, quint64> _chain_seen;
 };

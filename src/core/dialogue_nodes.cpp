@@ -52,7 +52,7 @@ DialogueNodes::Next DialogueNodes::_handle(Task& task) {
 }
 
 DialogueNodes::Next DialogueNodes::_handle_message(Task& task) {
-    const json::object& node = task.node;
+    const json::object& node = task.node();
     auto after_effects = [&]() -> Next {
         _dm._apply_effects(effects_of(node));
         if (_dm._stale(task)) return Next::stop();
@@ -95,7 +95,7 @@ DialogueNodes::Next DialogueNodes::_handle_message(Task& task) {
 }
 
 DialogueNodes::Next DialogueNodes::_handle_group(Task& task) {
-    const json::object& node = task.node;
+    const json::object& node = task.node();
     const json::array& messages = rec::array(node, "messages");
     for (;;) {
         switch (task.stage) {
@@ -175,7 +175,7 @@ DialogueNodes::Next DialogueNodes::_choose_option(const json::object& option, co
 }
 
 DialogueNodes::Next DialogueNodes::_handle_choice(Task& task) {
-    const json::object& node = task.node;
+    const json::object& node = task.node();
     if (!_dm._is_viewed()) {
         _dm._bg_paused = true;
         return Next::stop();
@@ -195,25 +195,25 @@ DialogueNodes::Next DialogueNodes::_handle_choice(Task& task) {
 }
 
 DialogueNodes::Next DialogueNodes::_handle_condition(Task& task) {
-    const bool result = _dm.evaluate_condition(rec::text(task.node, "condition"));
+    const bool result = _dm.evaluate_condition(rec::text(task.node(), "condition"));
     const QString branch = result ? QStringLiteral("true_next") : QStringLiteral("false_next");
     emit _dm.condition_branch(_dm._active_dialogue_id, branch);
     if (_dm._stale(task)) return Next::stop();
-    return _dm._go_next(task.node, branch);
+    return _dm._go_next(task.node(), branch);
 }
 
 DialogueNodes::Next DialogueNodes::_handle_action(Task& task) {
-    _dm._spy_location(task.node);
-    _dm._apply_effects(effects_of(task.node));
+    _dm._spy_location(task.node());
+    _dm._apply_effects(effects_of(task.node()));
     if (_dm._stale(task)) return Next::stop();
-    return _dm._go_next(task.node);
+    return _dm._go_next(task.node());
 }
 
 DialogueNodes::Next DialogueNodes::_handle_status(Task& task) {
-    const json::object& node = task.node;
+    const json::object& node = task.node();
     GameState* gs = StoryContext::game_state();
     QString character = rec::text(node, "character_id");
-    if (character.isEmpty()) character = rec::text(rec::object(_dm._active_dialogue, "meta"), "character");
+    if (character.isEmpty()) character = rec::text(rec::object(*_dm._active_dialogue, "meta"), "character");
     const QString space = character.isEmpty() ? QStringLiteral("global") : character;
     const QString prefix = QStringLiteral("relation:") + space + QChar(u':');
 
@@ -265,9 +265,9 @@ DialogueNodes::Next DialogueNodes::_handle_status(Task& task) {
 }
 
 DialogueNodes::Next DialogueNodes::_effects_then_next_or_chain(Task& task) {
-    _dm._apply_effects(effects_of(task.node));
+    _dm._apply_effects(effects_of(task.node()));
     if (_dm._stale(task)) return Next::stop();
-    return _dm._go_next_or_chain(task.node);
+    return _dm._go_next_or_chain(task.node());
 }
 
 DialogueNodes::Next DialogueNodes::_show_after_delay(Task& task, double default_delay_s, NodeShown shown) {
@@ -277,20 +277,20 @@ DialogueNodes::Next DialogueNodes::_show_after_delay(Task& task, double default_
             return _effects_then_next_or_chain(task);
         }
         task.stage = 1;
-        if (const qint64 ms = _dm._effective_ms(delay_or(task.node, "delay", default_delay_s)); ms > 0) return Next::wait(ms);
+        if (const qint64 ms = _dm._effective_ms(delay_or(task.node(), "delay", default_delay_s)); ms > 0) return Next::wait(ms);
     }
-    emit (_dm.*shown)(_dm._active_dialogue_id, task.node_id, task.node);
+    emit (_dm.*shown)(_dm._active_dialogue_id, task.node_id, task.node());
     if (_dm._stale(task)) return Next::stop();
     return _effects_then_next_or_chain(task);
 }
 
 DialogueNodes::Next DialogueNodes::_handle_narration(Task& task) {
-    if (task.stage == 0) _dm._spy_location(task.node);
+    if (task.stage == 0) _dm._spy_location(task.node());
     return _show_after_delay(task, 2.5, &DialogueManager::narration_shown);
 }
 
 DialogueNodes::Next DialogueNodes::_handle_missed_call(Task& task) {
-    const json::object& node = task.node;
+    const json::object& node = task.node();
     if (task.stage == 0) {
         _dm._spy_location(node);
         const QString sender = rec::text(node, "sender");
@@ -311,14 +311,14 @@ DialogueNodes::Next DialogueNodes::_handle_missed_call(Task& task) {
 }
 
 DialogueNodes::Next DialogueNodes::_handle_vn(Task& task) {
-    _dm._apply_effects(effects_of(task.node));
+    _dm._apply_effects(effects_of(task.node()));
     if (_dm._stale(task)) return Next::stop();
-    emit _dm.vn_requested(_dm._active_dialogue_id, task.node_id, task.node);
+    emit _dm.vn_requested(_dm._active_dialogue_id, task.node_id, task.node());
     return Next::stop();
 }
 
 DialogueNodes::Next DialogueNodes::_handle_pause(Task& task) {
-    const json::object& node = task.node;
+    const json::object& node = task.node();
     if (_dm._resume_skip_emit) {
         _dm._resume_skip_emit = false;
         return _dm._next_or_end(node, false);
@@ -332,7 +332,7 @@ DialogueNodes::Next DialogueNodes::_handle_pause(Task& task) {
 }
 
 DialogueNodes::Next DialogueNodes::_handle_portal(Task& task) {
-    const json::object& node = task.node;
+    const json::object& node = task.node();
     const QString target = rec::text(node, "chat");
     const QString start = rec::text(node, "node");
     const QString preview = rec::text(node, "preview");

@@ -120,10 +120,20 @@ void GameState::put_record(const std::string& protagonist_id, StoryRecord record
     _records.emplace_back(protagonist_id, std::move(record));
 }
 
+const std::string& GameState::current_key() const {
+    // Node entries ask for the current record several times each: the id is converted once
+    // per value it takes.
+    if (_current_key_of != current_protagonist_id || _current_key_of.isNull() != current_protagonist_id.isNull()) {
+        _current_key_of = current_protagonist_id;
+        _current_key = rec::str(current_protagonist_id);
+    }
+    return _current_key;
+}
+
 StoryRecord* GameState::current_record() {
     if (current_protagonist_id.isEmpty()) return nullptr;
     changed();
-    const std::string id = rec::str(current_protagonist_id);
+    const std::string& id = current_key();
     if (StoryRecord* r = record_of(id)) return r;
     // A protagonist selected by assigning current_protagonist_id directly gets its record
     // on the first write, as a switch would have built it.
@@ -133,7 +143,7 @@ StoryRecord* GameState::current_record() {
 
 const StoryRecord* GameState::current_record() const {
     if (current_protagonist_id.isEmpty()) return nullptr;
-    return record_of(rec::str(current_protagonist_id));
+    return record_of(current_key());
 }
 
 const json::object& GameState::records() const {
@@ -202,10 +212,13 @@ json::object GameState::build_fresh_record(const QString& protagonist_id) const 
 // ---------------------------------------------------------------- story variables
 
 json::value GameState::get_variable(const QString& key, const json::value& fallback) const {
-    const StoryRecord* r = current_record();
-    if (!r) return fallback;
-    const json::value* v = r->variables.find(rec::str(key));
+    const json::value* v = find_variable(rec::str(key));
     return v ? *v : fallback;
+}
+
+const json::value* GameState::find_variable(std::string_view key) const {
+    const StoryRecord* r = current_record();
+    return r ? r->variables.find(key) : nullptr;
 }
 
 json::value GameState::get_variable_of(const QString& protagonist_id, const QString& key,
@@ -302,49 +315,61 @@ void GameState::set_game_time(const QString& text, bool allow_day_rollover, int 
 
 void GameState::mark_node_completed(const QString& dialogue_id, const QString& node_id, int group_index) {
     if (!current_record()) return;
-    record_timeline_node(dialogue_id, node_id, true);
-    StoryRecord& r = *current_record();
+    _mark_node_completed(dialogue_id, rec::str(dialogue_id), rec::str(node_id), group_index);
+}
+
+void GameState::record_node_entry(const QString& dialogue_id, const QString& node_id, int session_group) {
+    if (!current_record()) return;
     const std::string d = rec::str(dialogue_id);
     const std::string n = rec::str(node_id);
+    _mark_node_completed(dialogue_id, d, n, -1);
+    if (!d.empty() && !n.empty()) _set_dialogue_session(d, n, false, session_group);
+}
+
+void GameState::_mark_node_completed(const QString& dialogue_id, const std::string& d, const std::string& n,
+                                     int group_index) {
+    _record_timeline(d, n, true);
+    StoryRecord& r = *current_record();
 
     if (r.completed_nodes.edit(d).add(n)) story_changed();
 
-    const qint64 seq = rec::next_counter(rec::integer(r.fields, PD::HISTORY_SEQ, 0));
-    r.fields[PD::HISTORY_SEQ] = seq;
-    json::object entry(4);
-    entry["d"] = d;
-    entry["n"] = n;
-    entry["seq"] = seq;
-    if (group_index >= 0) entry["g"] = group_index;
+    json::value& counter = r.fields[PD::HISTORY_SEQ];
+    const qint64 seq = rec::next_counter(rec::to_integer(counter, 0));
+    counter = seq;
+    // Entries of one dialogue share its id.
+    if (!_history_dialogue || _history_dialogue->get_string() != sv(d)) {
+        _history_dialogue = std::make_shared<const json::value>(json::string(sv(d)));
+    }
+    HistoryEntry entry;
+    entry.dialogue = _history_dialogue;
+    entry.node = json::string(sv(n));
+    entry.seq = seq;
+    entry.group = group_index;
     r.history.append(std::move(entry));
 
     // A spy flow's storage id names no dialogue file: no promotion for it.
-    if (!SpyStorageId::is_storage_id(dialogue_id)) promote_main_chat(r, dialogue_id, node_id);
+    if (!SpyStorageId::is_storage_id(dialogue_id)) promote_main_chat(r, dialogue_id, n);
     emit state_changed({});
 }
 
-void GameState::promote_main_chat(StoryRecord& record, const QString& dialogue_id, const QString& node_id) {
+void GameState::promote_main_chat(StoryRecord& record, const QString& dialogue_id, std::string_view node_id) {
     ContentLoader* loader = StoryContext::content_loader();
     if (!loader) return;
-    // What the dialogue file says is read once per dialogue and protagonist, not per node.
-    const QString cache_key = current_protagonist_id + QChar(u'\n') + dialogue_id;
-    auto it = _chat_facts.find(cache_key);
-    if (it == _chat_facts.end()) {
+    // What the dialogue file says is read once per dialogue and protagonist, not per node:
+    // the facts keep the file (shared with the content cache) and read its nodes in place.
+    QHash<QString, ChatFacts>& of_protagonist = _chat_facts[current_protagonist_id];
+    auto it = of_protagonist.find(dialogue_id);
+    if (it == of_protagonist.end()) {
         ChatFacts facts;
-        const ContentLoader::SharedRecord handle = loader->load_dialogue_shared(dialogue_id, current_protagonist_id);
-        const json::object& data = *handle;
-        facts.found = !data.empty();
-        facts.is_main = rec::flag(rec::object(data, "meta"), "is_main");
-        for (const auto& kv : rec::object(data, "nodes")) {
-            const bool anchor = kv.value().is_object() && rec::flag(kv.value().get_object(), "timeline_anchor");
-            facts.anchor_by_node.insert(rec::qs(kv.key()), anchor);
-        }
-        it = _chat_facts.insert(cache_key, std::move(facts));
+        facts.file = loader->load_dialogue_shared(dialogue_id, current_protagonist_id);
+        facts.nodes = &rec::object(*facts.file, "nodes");
+        facts.is_main = rec::flag(rec::object(*facts.file, "meta"), "is_main");
+        it = of_protagonist.insert(dialogue_id, std::move(facts));
     }
-    if (!it->found) return;
-    const auto node = it->anchor_by_node.constFind(node_id);
-    if (node == it->anchor_by_node.constEnd()) return;
-    if (it->is_main || *node) {
+    if (it->file->empty()) return;
+    const json::value* node = rec::find(*it->nodes, node_id);
+    if (!node) return;
+    if (it->is_main || (node->is_object() && rec::flag(node->get_object(), "timeline_anchor"))) {
         // The bulk state_changed of the node completion announces this key as well.
         json::value& stored = record.variables.edit("timeline:main_chat");
         const json::value promoted = json::string(rec::str(dialogue_id));
@@ -375,14 +400,41 @@ QStringList GameState::get_completed_node_ids(const QString& dialogue_id) const 
 }
 
 void GameState::set_dialogue_session(const QString& dialogue_id, const QString& node_id, bool ended, int group_index) {
+    if (!current_record() || dialogue_id.isEmpty() || node_id.isEmpty()) return;
+    _set_dialogue_session(rec::str(dialogue_id), rec::str(node_id), ended, group_index);
+}
+
+void GameState::_set_dialogue_session(const std::string& d, const std::string& n, bool ended, int group_index) {
     StoryRecord* r = current_record();
-    if (!r || dialogue_id.isEmpty() || node_id.isEmpty()) return;
-    json::object session(3);
-    session["node"] = rec::str(node_id);
-    session["ended"] = ended;
-    if (group_index >= 0) session["group_index"] = group_index;
-    r->dialogue_sessions.set(rec::str(dialogue_id), std::move(session));
-    if (!ended) r->fields[PD::CURRENT_DIALOGUE_ID] = rec::str(dialogue_id);
+    if (!r) return;
+    json::value& stored = r->dialogue_sessions.edit(d);
+    // Every node entry writes its session: a session of the same shape is updated in place.
+    json::object* same = stored.if_object();
+    const size_t keys = group_index >= 0 ? 3 : 2;
+    if (same && same->size() == keys) {
+        auto it = same->begin();
+        if (it[0].key() != "node" || !it[0].value().is_string() || it[1].key() != "ended" ||
+            (keys == 3 && it[2].key() != "group_index")) {
+            same = nullptr;
+        } else {
+            it[0].value().get_string().assign(sv(n));
+            it[1].value() = ended;
+            if (keys == 3) it[2].value() = group_index;
+        }
+    } else {
+        same = nullptr;
+    }
+    if (!same) {
+        json::object session(3);
+        session["node"] = sv(n);
+        session["ended"] = ended;
+        if (group_index >= 0) session["group_index"] = group_index;
+        stored = std::move(session);
+    }
+    if (!ended) {
+        json::value& current = r->fields[PD::CURRENT_DIALOGUE_ID];
+        if (!current.is_string() || current.get_string() != sv(d)) current = sv(d);
+    }
     autosave();
 }
 
@@ -414,12 +466,12 @@ void GameState::trim_history_after_seq(qint64 max_seq) {
     bool ordered = true;
     qint64 last = std::numeric_limits<qint64>::min();
     for (qsizetype i = 0; i < r->history.size(); ++i) {
-        const json::value& e = r->history.at(i);
-        if (!e.is_object()) {
+        const HistoryEntry& e = r->history.at(i);
+        if (!e.is_record()) {
             ordered = false;
             break;
         }
-        const qint64 seq = rec::integer(e.get_object(), "seq", 0);
+        const qint64 seq = e.sequence();
         if (seq < last) {
             ordered = false;
             break;
@@ -431,9 +483,9 @@ void GameState::trim_history_after_seq(qint64 max_seq) {
         r->history.truncate(prefix);
         return;
     }
-    SharedList<json::value> kept;
-    r->history.for_each([&](const json::value& e) {
-        if (e.is_object() && rec::integer(e.get_object(), "seq", 0) <= max_seq) kept.append(e);
+    SharedList<HistoryEntry> kept;
+    r->history.for_each([&](const HistoryEntry& e) {
+        if (e.is_record() && e.sequence() <= max_seq) kept.append(e);
     });
     r->history = std::move(kept);
 }
@@ -442,10 +494,8 @@ qint64 GameState::latest_history_seq(const QString& dialogue_id) const {
     const StoryRecord* r = current_record();
     if (!r) return 0;
     qint64 best = 0;
-    r->history.for_each([&](const json::value& v) {
-        if (!v.is_object()) return;
-        const json::object& e = v.get_object();
-        if (rec::raw_text(e, "d") == dialogue_id) best = std::max(best, rec::integer(e, "seq", 0));
+    r->history.for_each([&](const HistoryEntry& e) {
+        if (e.is_record() && e.dialogue_id() == dialogue_id) best = std::max(best, e.sequence());
     });
     return best;
 }
@@ -453,19 +503,25 @@ qint64 GameState::latest_history_seq(const QString& dialogue_id) const {
 // ---------------------------------------------------------------- timeline memory
 
 void GameState::record_timeline_node(const QString& dialogue_id, const QString& node_id, bool visited) {
-    if (dialogue_id.isEmpty() || node_id.isEmpty()) return;
+    _record_timeline(rec::str(dialogue_id), rec::str(node_id), visited);
+}
+
+void GameState::_record_timeline(std::string_view dialogue_id, std::string_view node_id, bool visited) {
+    if (dialogue_id.empty() || node_id.empty()) return;
     StoryRecord* r = current_record();
     if (!r) return;
     const json::value* free_jump = r->variables.find("settings:timeline_free_jump");
     if (free_jump && free_jump->is_bool() && free_jump->get_bool()) return;
     const qint64 rank = visited ? 2 : 1;
     r->persistent();
-    NodeRanks& nodes = r->timeline_discovered.edit(rec::str(dialogue_id));
+    NodeRanks& nodes = r->timeline_discovered.edit(dialogue_id);
     if (nodes.other) {
         nodes.other.reset();
         nodes.ranks.clear();
     }
-    json::value& stored = nodes.ranks.edit(rec::str(node_id));
+    // A node already at its rank is only read (no copy of a part a snapshot shares).
+    if (const json::value* seen = nodes.ranks.find(node_id); seen && rec::to_integer(*seen, 0) >= rank) return;
+    json::value& stored = nodes.ranks.edit(node_id);
     if (rec::to_integer(stored, 0) < rank) stored = rank;
 }
 

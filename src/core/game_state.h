@@ -95,6 +95,8 @@ public:
 
     // ---- story variables ----
     json::value get_variable(const QString& key, const json::value& fallback = nullptr) const;
+    // The stored value of a story variable in place (valid until the next change), or null.
+    const json::value* find_variable(std::string_view key) const;
     void set_variable(const QString& key, const json::value& value);
     // A variable of any protagonist's record (fallback when absent).
     json::value get_variable_of(const QString& protagonist_id, const QString& key,
@@ -118,6 +120,9 @@ public:
     bool is_node_completed(const QString& dialogue_id, const QString& node_id) const;
     QStringList get_completed_node_ids(const QString& dialogue_id) const;
     void set_dialogue_session(const QString& dialogue_id, const QString& node_id, bool ended, int group_index = -1);
+    // A node entry of the runner: mark_node_completed(dialogue_id, node_id), then the session
+    // at the node (not ended, at session_group), with the ids converted once.
+    void record_node_entry(const QString& dialogue_id, const QString& node_id, int session_group = -1);
     json::object get_dialogue_session(const QString& dialogue_id) const;
     void set_choice_taken(const QString& dialogue_id, const QString& node_id, const QString& next_id);
     QString get_choice_taken(const QString& dialogue_id, const QString& node_id) const;
@@ -235,7 +240,12 @@ private:
     // The protagonist's entry of the protagonist configuration ({} when unavailable).
     static json::object protagonist_entry(const QString& protagonist_id);
     void run_story_start(const QString& protagonist_id);
-    void promote_main_chat(StoryRecord& record, const QString& dialogue_id, const QString& node_id);
+    void promote_main_chat(StoryRecord& record, const QString& dialogue_id, std::string_view node_id);
+    void _mark_node_completed(const QString& dialogue_id, const std::string& d, const std::string& n, int group_index);
+    void _set_dialogue_session(const std::string& d, const std::string& n, bool ended, int group_index);
+    void _record_timeline(std::string_view dialogue_id, std::string_view node_id, bool visited);
+    // current_protagonist_id as a record key.
+    const std::string& current_key() const;
 
     Collaborators _collaborators;
     Records _records;
@@ -249,13 +259,17 @@ private:
     mutable json::object _records_json;
 
     // What node entries ask of each dialogue file (main chat flag and timeline anchors),
-    // kept until content changes.
+    // per protagonist and dialogue, kept until content changes.
     struct ChatFacts {
-        bool found = false;
+        std::shared_ptr<const json::object> file;
+        const json::object* nodes = nullptr;  // in file
         bool is_main = false;
-        QHash<QString, bool> anchor_by_node;
     };
-    mutable QHash<QString, ChatFacts> _chat_facts;
+    mutable QHash<QString, QHash<QString, ChatFacts>> _chat_facts;
+    // The dialogue id of the latest node history entry, shared by the entries of that dialogue.
+    std::shared_ptr<const json::value> _history_dialogue;
+    mutable QString _current_key_of;
+    mutable std::string _current_key;
     QMetaObject::Connection _content_changed;
     QString _last_save_error;
 };

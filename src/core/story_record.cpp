@@ -102,6 +102,64 @@ json::value NodeRanks::to_json() const {
     return StoryRecord::map_to_json(ranks);
 }
 
+// ---------------------------------------------------------------- history
+
+HistoryEntry HistoryEntry::read(json::value v) {
+    HistoryEntry e;
+    e.loaded = std::move(v);
+    return e;
+}
+
+qint64 HistoryEntry::sequence() const {
+    if (dialogue) return seq;
+    return loaded.is_object() ? rec::integer(loaded.get_object(), "seq", 0) : 0;
+}
+
+QString HistoryEntry::dialogue_id() const {
+    if (dialogue) return rec::qs(dialogue->get_string());
+    return loaded.is_object() ? rec::raw_text(loaded.get_object(), "d") : QString();
+}
+
+QString HistoryEntry::node_id() const {
+    if (dialogue) return node.is_string() ? rec::qs(node.get_string()) : QString();
+    return loaded.is_object() ? rec::raw_text(loaded.get_object(), "n") : QString();
+}
+
+json::value HistoryEntry::to_json() const {
+    if (!dialogue) return loaded;
+    json::object e(4);
+    e["d"] = *dialogue;
+    e["n"] = node;
+    e["seq"] = seq;
+    if (group >= 0) e["g"] = group;
+    return e;
+}
+
+void HistoryEntry::write(rec::TextWriter& out, int depth) const {
+    if (!dialogue) {
+        out.value(loaded, depth);
+        return;
+    }
+    // The text the writer gives the record to_json() makes.
+    const int d = depth + 1;
+    out.raw("{");
+    out.key("d", d);
+    out.value(*dialogue, d);
+    out.raw(",");
+    out.key("n", d);
+    out.value(node, d);
+    out.raw(",");
+    out.key("seq", d);
+    out.value(json::value(seq), d);
+    if (group >= 0) {
+        out.raw(",");
+        out.key("g", d);
+        out.value(json::value(group), d);
+    }
+    out.newline(depth);
+    out.raw("}");
+}
+
 // ---------------------------------------------------------------- checkpoints
 
 QString Checkpoint::dialogue_id() const {
@@ -250,7 +308,7 @@ StoryRecord StoryRecord::from_json(const json::object& record) {
     }
     if (json::value v = take(PD::CHOICES_TAKEN); v.is_object()) r.choices_taken = map_from_json(v.get_object());
     if (json::value v = take(PD::HISTORY); v.is_array()) {
-        for (auto& e : v.get_array()) r.history.append(std::move(e));
+        for (auto& e : v.get_array()) r.history.append(HistoryEntry::read(std::move(e)));
     }
     json::value* p = r.fields.if_contains(PD::PERSISTENT);
     if (p && p->is_object()) {
@@ -285,7 +343,7 @@ json::object StoryRecord::to_json() const {
     put(PD::CHOICES_TAKEN, map_to_json(choices_taken));
     json::array history_json;
     history_json.reserve(size_t(history.size()));
-    history.for_each([&](const json::value& e) { history_json.push_back(e); });
+    history.for_each([&](const HistoryEntry& e) { history_json.push_back(e.to_json()); });
     put(PD::HISTORY, std::move(history_json));
     json::value* p = out.if_contains(PD::PERSISTENT);
     if (p && p->is_object() && is_placeholder(p->get_object(), PD::TIMELINE_DISCOVERED)) {
@@ -355,7 +413,7 @@ void StoryRecord::write(rec::TextWriter& out, int depth) const {
         } else if (key == PD::CHOICES_TAKEN) {
             write_values(out, choices_taken, d);
         } else if (key == PD::HISTORY) {
-            write_list(out, history, d, [&](const json::value& e, int dd) { out.value(e, dd); });
+            write_list(out, history, d, [&](const HistoryEntry& e, int dd) { e.write(out, dd); });
         } else {
             out.value(kv.value(), d);
         }

@@ -35,6 +35,27 @@ struct NodeRanks {
     json::value to_json() const;
 };
 
+// One entry of a record's node history, the record {"d", "n", "seq"[, "g"]} in the file. An
+// entry made by a node entry keeps its parts (the dialogue id as one value shared by the
+// entries of that dialogue), so that it costs no record of its own; one read from a file
+// keeps the value read. Both read and write as the record the file holds.
+struct HistoryEntry {
+    std::shared_ptr<const json::value> dialogue;  // null for an entry read from a file
+    json::value node;
+    qint64 seq = 0;
+    int group = -1;  // "g", absent below 0
+    json::value loaded;
+
+    static HistoryEntry read(json::value v);
+    bool is_record() const { return dialogue || loaded.is_object(); }
+    // "seq" as a whole number (0 when absent), "d" and "n" as raw texts (null when not texts).
+    qint64 sequence() const;
+    QString dialogue_id() const;
+    QString node_id() const;
+    json::value to_json() const;
+    void write(rec::TextWriter& out, int depth) const;
+};
+
 // One saved checkpoint. It never changes once taken, so its file text is made once (by
 // the save writer) and reused by every later save. A checkpoint taken here holds its
 // parts as shared snapshots; one read from a file keeps the record as it was read.
@@ -97,7 +118,7 @@ public:
     SharedMap<json::value> variables;
     SharedList<CheckpointPtr> checkpoints;
     SharedMap<json::value> choices_taken;
-    SharedList<json::value> history;
+    SharedList<HistoryEntry> history;
     // persistent/timeline_discovered.
     SharedMap<NodeRanks> timeline_discovered;
 

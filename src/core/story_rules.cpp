@@ -1,9 +1,10 @@
 #include "core/story_rules.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 #include <cmath>
+#include <list>
+#include <unordered_set>
 
 namespace {
 
@@ -43,9 +44,25 @@ std::optional<double> order_value(const json::value& v) {
     }
 }
 
-void collect_ref(const json::object& node, std::string_view key, QSet<QString>& out) {
+// Node ids as UTF-8 (the keys of a dialogue's nodes read as they are).
+using NodeIdSet = std::unordered_set<std::string_view>;
+
+// Adds the node a reference names. A text with no space at either end is its own id; any
+// other reference goes through node_ref (trimmed, numbers as text) into owned.
+void collect_ref(const json::object& node, std::string_view key, NodeIdSet& out, std::list<std::string>& owned) {
+    const json::value* v = rec::find(node, key);
+    if (!v) return;
+    if (v->is_string()) {
+        const json::string& s = v->get_string();
+        if (s.empty()) return;
+        auto plain = [](char c) { return uchar(c) < 0x80 && !QChar::isSpace(uchar(c)); };
+        if (plain(s.front()) && plain(s.back())) {
+            out.insert(std::string_view(s.data(), s.size()));
+            return;
+        }
+    }
     const QString ref = StoryRules::node_ref(node, key);
-    if (!ref.isEmpty()) out.insert(ref);
+    if (!ref.isEmpty()) out.insert(owned.emplace_back(rec::str(ref)));
 }
 
 }  // namespace
@@ -150,18 +167,21 @@ QString StoryRules::entry_node(const json::object& dialogue) {
     if (nodes.empty()) return QStringLiteral("start");
     if (nodes.contains("start")) return QStringLiteral("start");
 
-    QSet<QString> targeted;
+    // Read once per start of a dialogue, over every node: ids stay UTF-8 views into the file.
+    NodeIdSet targeted;
+    targeted.reserve(nodes.size());
+    std::list<std::string> owned;
     for (const auto& kv : nodes) {
         if (!kv.value().is_object()) continue;
         const json::object& node = kv.value().get_object();
-        collect_ref(node, "next", targeted);
-        collect_ref(node, "true_next", targeted);
-        collect_ref(node, "false_next", targeted);
+        collect_ref(node, "next", targeted, owned);
+        collect_ref(node, "true_next", targeted, owned);
+        collect_ref(node, "false_next", targeted, owned);
         for (const auto& o : rec::array(node, "options")) {
-            if (o.is_object()) collect_ref(o.get_object(), "next", targeted);
+            if (o.is_object()) collect_ref(o.get_object(), "next", targeted, owned);
         }
         for (const auto& m : rec::array(node, "messages")) {
-            if (m.is_object()) collect_ref(m.get_object(), "next", targeted);
+            if (m.is_object()) collect_ref(m.get_object(), "next", targeted, owned);
         }
     }
 
@@ -169,9 +189,12 @@ QString StoryRules::entry_node(const json::object& dialogue) {
     QString best_number;
     long double best_value = 0;
     for (const auto& kv : nodes) {
-        const QString id = rec::qs(kv.key());
-        if (targeted.contains(id)) continue;
+        const std::string_view key(kv.key().data(), kv.key().size());
+        if (targeted.contains(key)) continue;
+        const QString id = rec::qs(key);
         if (first_free.isEmpty()) first_free = id;
+        // A whole number begins with a sign or a digit.
+        if (key.empty() || !(key[0] == '+' || key[0] == '-' || (key[0] >= '0' && key[0] <= '9'))) continue;
         if (!whole_number_form().match(id).hasMatch()) continue;
         const long double value = id.toDouble();
         if (best_number.isEmpty() || value < best_value) {
