@@ -2,14 +2,18 @@
 
 #include "synthetic_dialogue.h"
 
+#include "core/content_loader.h"
 #include "core/dialogue_manager.h"
 #include "core/game_state.h"
+#include "core/story_context.h"
 #include "engine/messaging_focus.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +32,7 @@ BenchStory::BenchStory(int nodes) {
 
 BenchStory::~BenchStory() = default;
 
-void BenchStory::reset(bool autosave) {
+void BenchStory::reset(bool autosave, bool warm_content) {
     _engine.reset();
     QDir(_user.path()).removeRecursively();
     QDir().mkpath(_user.path());
@@ -46,6 +50,12 @@ void BenchStory::reset(bool autosave) {
     for (int i = 0; i < VARIABLES; ++i) _gs->set_variable(QStringLiteral("var_%1").arg(i), i % 7);
     MessagingFocus::register_viewing(kChat);
     _gs->autosave_enabled = autosave;
+    if (warm_content) {
+        QElapsedTimer timer;
+        timer.start();
+        if (ContentLoader* loader = StoryContext::content_loader()) loader->load_dialogue_shared(kChat);
+        _load_ms = double(timer.nsecsElapsed()) / 1e6;
+    }
 }
 
 qint64 BenchStory::play() {
@@ -68,4 +78,9 @@ qint64 BenchStory::resident_bytes() {
     if (!statm.open(QIODevice::ReadOnly)) return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+qint64 BenchStory::heap_bytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
 }

@@ -45,32 +45,48 @@ void DialogueManager::start() {}
 
 namespace {
 
-// Whether a per-protagonist setting reads as the given text (the fallback when it is unset
-// or there is no state). Asked on every message: a stored text is compared in place.
-bool setting_is(const char* key, const char* fallback, std::string_view text) {
-    GameState* gs = StoryContext::game_state();
-    const json::value* v = gs ? gs->find_variable(key) : nullptr;
-    if (!v) return text == fallback;
-    if (v->is_string()) {
-        const json::string& s = v->get_string();
-        const bool padded = !s.empty() && (QChar::isSpace(uchar(s.front())) || QChar::isSpace(uchar(s.back())) ||
-                                           uchar(s.front()) >= 0x80 || uchar(s.back()) >= 0x80);
-        if (!padded) return std::string_view(s.data(), s.size()) == text;
+// A per-protagonist setting as text (the fallback when it is unset or there is no state).
+// Asked on every message: a stored text is read in place unless it needs trimming.
+class Setting {
+public:
+    Setting(const char* key, const char* fallback) {
+        GameState* gs = StoryContext::game_state();
+        const json::value* v = gs ? gs->find_variable(key) : nullptr;
+        if (!v) {
+            _text = fallback;
+            return;
+        }
+        if (v->is_string()) {
+            const json::string& s = v->get_string();
+            auto plain = [](char c) { return uchar(c) < 0x80 && !QChar::isSpace(uchar(c)); };
+            if (s.empty() || (plain(s.front()) && plain(s.back()))) {
+                _text = std::string_view(s.data(), s.size());
+                return;
+            }
+        }
+        _owned = rec::str(rec::text_of(*v));
+        _text = _owned;
     }
-    return rec::text_of(*v) == QLatin1String(text.data(), qsizetype(text.size()));
-}
+    bool is(std::string_view text) const { return _text == text; }
+
+private:
+    std::string _owned;
+    std::string_view _text;
+};
 
 }  // namespace
 
 double DialogueManager::chat_speed_scale() const {
-    if (setting_is("settings:chat_speed", "normal", "fast")) return 0.4;
-    if (setting_is("settings:chat_speed", "normal", "extra")) return 0.0;
+    const Setting speed("settings:chat_speed", "normal");
+    if (speed.is("fast")) return 0.4;
+    if (speed.is("extra")) return 0.0;
     return 1.0;
 }
 
 int DialogueManager::_bg_cap() const {
-    if (setting_is("settings:bg_message_cap", "3", "5")) return 5;
-    if (setting_is("settings:bg_message_cap", "3", "until_choice")) return 999999;
+    const Setting cap("settings:bg_message_cap", "3");
+    if (cap.is("5")) return 5;
+    if (cap.is("until_choice")) return 999999;
     return 3;
 }
 
@@ -107,9 +123,24 @@ DialogueManager::SharedDialogue DialogueManager::_no_dialogue() {
     return SharedDialogue(std::shared_ptr<const void>(), &rec::empty_object());
 }
 
+DialogueManager::SharedDialogue DialogueManager::_own(json::object data) {
+    return std::make_shared<const json::object>(std::move(data), json::storage_ptr());
+}
+
+DialogueManager::SharedDialogue DialogueManager::_detached(const SharedDialogue& cached) {
+    if (cached->empty()) return _no_dialogue();
+    if (cached->storage().get() == json::storage_ptr().get()) return cached;
+    if (_detached_of.lock() != cached) {
+        _detached_of = cached;
+        _detached_copy = _own(json::object(*cached, json::storage_ptr()));
+    }
+    return _detached_copy;
+}
+
 void DialogueManager::_install(SharedDialogue data, const QString& runtime_id) {
     _active_dialogue = data ? std::move(data) : _no_dialogue();
     _active_dialogue_id = runtime_id;
+    _active_key = rec::str(runtime_id);
     _active_node_id.clear();
     _presented.reset();
 }
@@ -155,7 +186,7 @@ const json::object* DialogueManager::_node(std::string_view node_id) const {
 bool DialogueManager::_prepare_start(const QString& dialogue_id, const QString& start_node, bool force_restart,
                                      QString* entry) {
     ContentLoader* cl = StoryContext::content_loader();
-    SharedDialogue file = cl ? cl->load_dialogue_shared(dialogue_id) : _no_dialogue();
+    SharedDialogue file = cl ? _detached(cl->load_dialogue_shared(dialogue_id)) : _no_dialogue();
     const json::object& data = *file;
     if (data.empty()) {
         qWarning("DialogueManager: dialogue not found: %s", qUtf8Printable(dialogue_id));
@@ -443,7 +474,8 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
         return false;
     }
     if (_rewind_frozen) return false;
-    const json::object* found = _node(node_id);
+    const std::string node_key = rec::str(node_id);
+    const json::object* found = _node(std::string_view(node_key));
     if (!found) {
         qWarning("DialogueManager: node not found: %s in %s", qUtf8Printable(node_id), qUtf8Printable(_active_dialogue_id));
         end_dialogue();
@@ -462,7 +494,8 @@ bool DialogueManager::_enter(const QString& node_id, Task& task) {
     const std::optional<Kind> kind = _kind_of(node);
     GameState* gs = StoryContext::game_state();
     if (gs) {
-        gs->record_node_entry(id, node_id, (kind == Kind::Group && _group_msg_index >= 0) ? _group_msg_index : -1);
+        gs->record_node_entry(id, node_id, _active_key, node_key,
+                              (kind == Kind::Group && _group_msg_index >= 0) ? _group_msg_index : -1);
     }
     emit node_entered(id, node_id, node);
     if (gen != _generation) return false;
@@ -687,7 +720,7 @@ void DialogueManager::resume_after_vn(const QString& next_node_id) {
 void DialogueManager::reload_active_texts() {
     if (_active_dialogue_id.isEmpty() || _active_dialogue->empty()) return;
     ContentLoader* cl = StoryContext::content_loader();
-    SharedDialogue fresh = cl ? cl->load_dialogue_shared(_active_dialogue_id) : _no_dialogue();
+    SharedDialogue fresh = cl ? _detached(cl->load_dialogue_shared(_active_dialogue_id)) : _no_dialogue();
     if (rec::object(*fresh, "nodes").empty()) return;
     _active_dialogue = std::move(fresh);
     // A node waiting in the middle (a group between its messages, a message's delay) takes

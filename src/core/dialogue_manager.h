@@ -141,8 +141,9 @@ private:
     enum class Kind { Message, Group, Choice, Condition, Action, Status, Narration, MissedCall, Vn, Pause, Portal };
 
     // A node handler in progress: the coroutine frame of one node, resumed after each wait.
-    // The running file, shared with the content cache: node entries read it in place, and a
-    // task keeps the file its node lives in for as long as it runs.
+    // The running file, shared: node entries read it in place, and a task keeps the file its
+    // node lives in for as long as it runs. It never lives in the content cache's arena
+    // (see _detached), so that any copy of a part of it stands on its own.
     using SharedDialogue = std::shared_ptr<const json::object>;
 
     struct Task {
@@ -200,7 +201,13 @@ private:
     // listener started or ended another flow meanwhile.
     bool _begin_flow(SharedDialogue data, const QString& runtime_id, bool clear_history);
     static SharedDialogue _no_dialogue();
-    static SharedDialogue _own(json::object data) { return std::make_shared<const json::object>(std::move(data)); }
+    // A file in the default memory resource.
+    static SharedDialogue _own(json::object data);
+    // The content cache's record of a file, itself when it is in the default memory resource
+    // (as the loader keeps dialogues it reads first), else a copy of its own: copies of the
+    // parts of a record in a cache arena would live in that arena and not outlive it. The copy
+    // of the latest such record is kept while it is cached, so a restart does not copy again.
+    SharedDialogue _detached(const SharedDialogue& cached);
     void _bump_generation();
     void _clear_history();
     // Back to a plain (not spy) flow at the given group message, not frozen, skipping no emit.
@@ -240,7 +247,10 @@ private:
     std::unique_ptr<DialogueEffects> _effects;
 
     SharedDialogue _active_dialogue = _no_dialogue();
+    std::weak_ptr<const json::object> _detached_of;
+    SharedDialogue _detached_copy;
     QString _active_dialogue_id;
+    std::string _active_key;  // _active_dialogue_id in UTF-8, as record keys hold it
     QString _active_node_id;
     QList<NodeHistoryEntry> _node_history;
     bool _skip_next_history = false;

@@ -27,7 +27,7 @@ namespace {
 
 const QString ASSET_PREFIX = QStringLiteral("asset:");
 
-json::string_view sv(const std::string& s) { return json::string_view(s.data(), s.size()); }
+json::string_view sv(std::string_view s) { return json::string_view(s.data(), s.size()); }
 
 // The asset id of a wallpaper reference: the text after "asset:" when it begins with it.
 QString wallpaper_asset_id(const QString& value) {
@@ -319,14 +319,17 @@ void GameState::mark_node_completed(const QString& dialogue_id, const QString& n
 }
 
 void GameState::record_node_entry(const QString& dialogue_id, const QString& node_id, int session_group) {
-    if (!current_record()) return;
-    const std::string d = rec::str(dialogue_id);
-    const std::string n = rec::str(node_id);
-    _mark_node_completed(dialogue_id, d, n, -1);
-    if (!d.empty() && !n.empty()) _set_dialogue_session(d, n, false, session_group);
+    record_node_entry(dialogue_id, node_id, rec::str(dialogue_id), rec::str(node_id), session_group);
 }
 
-void GameState::_mark_node_completed(const QString& dialogue_id, const std::string& d, const std::string& n,
+void GameState::record_node_entry(const QString& dialogue_id, const QString& node_id, std::string_view d,
+                                  std::string_view n, int session_group) {
+    if (!current_record()) return;
+    _mark_node_completed(dialogue_id, d, n, -1);
+    if (!dialogue_id.isEmpty() && !node_id.isEmpty()) _set_dialogue_session(d, n, false, session_group);
+}
+
+void GameState::_mark_node_completed(const QString& dialogue_id, std::string_view d, std::string_view n,
                                      int group_index) {
     _record_timeline(d, n, true);
     StoryRecord& r = *current_record();
@@ -404,7 +407,7 @@ void GameState::set_dialogue_session(const QString& dialogue_id, const QString& 
     _set_dialogue_session(rec::str(dialogue_id), rec::str(node_id), ended, group_index);
 }
 
-void GameState::_set_dialogue_session(const std::string& d, const std::string& n, bool ended, int group_index) {
+void GameState::_set_dialogue_session(std::string_view d, std::string_view n, bool ended, int group_index) {
     StoryRecord* r = current_record();
     if (!r) return;
     json::value& stored = r->dialogue_sessions.edit(d);

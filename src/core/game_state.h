@@ -123,6 +123,9 @@ public:
     // A node entry of the runner: mark_node_completed(dialogue_id, node_id), then the session
     // at the node (not ended, at session_group), with the ids converted once.
     void record_node_entry(const QString& dialogue_id, const QString& node_id, int session_group = -1);
+    // The same with the ids also given in UTF-8.
+    void record_node_entry(const QString& dialogue_id, const QString& node_id, std::string_view dialogue_key,
+                           std::string_view node_key, int session_group);
     json::object get_dialogue_session(const QString& dialogue_id) const;
     void set_choice_taken(const QString& dialogue_id, const QString& node_id, const QString& next_id);
     QString get_choice_taken(const QString& dialogue_id, const QString& node_id) const;
@@ -241,8 +244,8 @@ private:
     static json::object protagonist_entry(const QString& protagonist_id);
     void run_story_start(const QString& protagonist_id);
     void promote_main_chat(StoryRecord& record, const QString& dialogue_id, std::string_view node_id);
-    void _mark_node_completed(const QString& dialogue_id, const std::string& d, const std::string& n, int group_index);
-    void _set_dialogue_session(const std::string& d, const std::string& n, bool ended, int group_index);
+    void _mark_node_completed(const QString& dialogue_id, std::string_view d, std::string_view n, int group_index);
+    void _set_dialogue_session(std::string_view d, std::string_view n, bool ended, int group_index);
     void _record_timeline(std::string_view dialogue_id, std::string_view node_id, bool visited);
     // current_protagonist_id as a record key.
     const std::string& current_key() const;

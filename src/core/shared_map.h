@@ -34,13 +34,17 @@ public:
 
     // The value under key for changing, created (default value, at the end) when absent.
     V& edit(std::string_view key) {
-        qsizetype i = index_of(key);
-        if (i < 0) {
-            i = _entries.size();
+        Index& index = own_index();
+        auto it = index.find(key);
+        if (it == index.end()) {
+            it = index.emplace(std::string(key), _entries.size()).first;
             _entries.append(Entry{std::string(key), V()});
-            own_index()[std::string(key)] = i;
+        } else if (it->second >= _entries.size() || _entries.at(it->second).key != key) {
+            // A slot of a snapshot's index that moved on: the key is not in this map.
+            it->second = _entries.size();
+            _entries.append(Entry{std::string(key), V()});
         }
-        return _entries.edit(i).value;
+        return _entries.edit(it->second).value;
     }
     void set(std::string_view key, V value) { edit(key) = std::move(value); }
 
