@@ -47,6 +47,25 @@ TEST_F(RunnerTest, PlaysAGraphToItsEndWithTimingAtEachSpeed) {
     EXPECT_DOUBLE_EQ(dm->chat_speed_scale(), 1.0);
 }
 
+TEST_F(RunnerTest, AFileCachedByAnotherLoaderRunsOnAfterTheCacheDropsIt) {
+    chat("t", THREE_MESSAGES);
+    ContentLoader* loader = StoryContext::content_loader();
+    ASSERT_FALSE(loader->load_json("chats/t.json", "deda").empty());  // cached in an arena first
+    set("settings:chat_speed", json::string("normal"));
+    on_screen("chats/t");
+    take();
+    dm->start_dialogue("chats/t");
+    clock->advance(1000);
+    loader->clear_cache();
+    const json::object running = dm->get_active_dialogue_data();
+    clock->advance(5000);
+    QStringList shown;
+    for (const QString& e : take()) shown << e.section(' ', 1);
+    EXPECT_EQ(shown, (QStringList{"started chats/t", "msg a vivav: hola", "msg b vivav: que tal [typing]",
+                                  "msg c player: bien [typing]", "ended chats/t"}));
+    EXPECT_EQ(rec::text(rec::object(rec::object(running, "nodes"), "a"), "text"), "hola");
+}
+
 TEST_F(RunnerTest, ZeroWaitsRunInsideTheStartingCall) {
     chat("t", THREE_MESSAGES);
     set("settings:chat_speed", json::string("extra"));

@@ -542,6 +542,44 @@ TEST_F(SavesTest, EarlierSlotFileLoadsAndSavesUnchanged) {
     EXPECT_EQ(read_file(slot_path(1)), earlier);
 }
 
+TEST_F(SavesTest, NodeEntriesAreWrittenAsTheirRecordsAndReadBackUnchanged) {
+    start_engine();
+    // Entries made here (with and without a group index, several dialogues, sessions
+    // updated in place and rebuilt) next to the ones read from an earlier file.
+    roots.write_user("saves/slot_1.sav", read_file(fixture_path("saves/slot_1.sav")));
+    ASSERT_TRUE(gs->load_game(1));
+    gs->mark_node_completed("chats/a", "n1");
+    gs->record_node_entry("chats/a", "n2", 3);
+    gs->record_node_entry("chats/b", "n1");
+    gs->mark_node_completed("chats/a", "n3", 0);
+    gs->set_dialogue_session("chats/a", "n3", true);
+    gs->save_checkpoint("chats/a", "n3");
+    gs->record_node_entry("chats/a", "n4", 1);
+    ASSERT_TRUE(gs->save_game(1));
+    const QByteArray written = read_file(slot_path(1));
+    // The writer's text is the one the record writer gives the file's own records.
+    std::string error;
+    const json::value parsed = rec::parse(std::string_view(written.constData(), size_t(written.size())), &error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(written.toStdString(), rec::write(parsed));
+    const json::array& history = rec::array(rec::object(rec::object(parsed.as_object(), "data"), "deda"), "history");
+    ASSERT_GE(history.size(), 5u);
+    const size_t first = history.size() - 5;
+    const qint64 seq = rec::integer(history[first].as_object(), "seq");
+    const std::vector<std::string> made = {
+        R"({"d":"chats/a","n":"n1","seq":%})", R"({"d":"chats/a","n":"n2","seq":%})", R"({"d":"chats/b","n":"n1","seq":%})",
+        R"({"d":"chats/a","n":"n3","seq":%,"g":0})", R"({"d":"chats/a","n":"n4","seq":%})"};
+    for (size_t i = 0; i < made.size(); ++i) {
+        std::string expected = made[i];
+        expected.replace(expected.find('%'), 1, std::to_string(seq + qint64(i)));
+        EXPECT_EQ(rec::write_compact(history[first + i]), expected);
+    }
+    EXPECT_EQ(rec::write_compact(gs->get_dialogue_session("chats/a")), R"({"node":"n4","ended":false,"group_index":1})");
+    ASSERT_TRUE(gs->load_game(1));
+    ASSERT_TRUE(gs->save_game(1));
+    EXPECT_EQ(read_file(slot_path(1)), written);
+}
+
 // ------------------------------------------------------------------ snapshots and the writer
 
 TEST_F(SavesTest, CheckpointsStayAsTakenThroughChangesASaveAndALoad) {

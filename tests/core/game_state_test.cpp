@@ -2,6 +2,7 @@
 #include "core/game_state.h"
 #include "core/game_time.h"
 #include "core/protagonist_data.h"
+#include "core/story_context.h"
 #include "platform/user_preferences.h"
 #include "support/log_capture.h"
 #include "support/test_roots.h"
@@ -229,6 +230,23 @@ TEST_F(GameStateTest, NodeCompletionRecordsVisitHistoryAndPromotesMainChat) {
     ASSERT_EQ(spy.count(), 6);
     EXPECT_TRUE(spy.events.at(0).isEmpty());
     EXPECT_EQ(rec::integer(rec::object(rec::object(persistent(gs), "timeline_discovered"), "chats/main"), "a"), 2);
+}
+
+TEST_F(GameStateTest, MainChatPromotionReadsTheFileAgainAfterContentChanges) {
+    const QString path = roots.write_packaged("data/free/povs/deda/chats/side.json", R"({"nodes": {"a": {}}})");
+    GameState* gs = start_engine();
+    gs->mark_node_completed("chats/side", "a");
+    EXPECT_FALSE(rec::find(vars(gs), "timeline:main_chat"));
+    // What node entries read of the file is kept while it is unchanged...
+    roots.write_packaged("data/free/povs/deda/chats/side.json",
+                         R"({"nodes": {"a": {"timeline_anchor": true}, "b": {"timeline_anchor": true}}})");
+    gs->mark_node_completed("chats/side", "b");
+    EXPECT_FALSE(rec::find(vars(gs), "timeline:main_chat"));
+    // ...and read again once the content changed.
+    TestRoots::touch(path, 5);
+    ASSERT_TRUE(StoryContext::content_loader()->check_for_changes());
+    gs->mark_node_completed("chats/side", "a");
+    EXPECT_EQ(rec::text(vars(gs), "timeline:main_chat"), "chats/side");
 }
 
 TEST_F(GameStateTest, SpyFlowsAreRecordedWithoutLoadingADialogue) {
