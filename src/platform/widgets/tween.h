@@ -23,6 +23,8 @@ class Clock;
 // a tween whose tracks all end at 0 ms, or one started without a clock, ends inside start().
 //
 // Setters, the done callback and finished handlers may kill, restart or delete the tween.
+// A tween does not ask the motion switches: its caller does (MotionPrefs::run starts it or
+// puts it at its end).
 class Tween : public QObject {
     Q_OBJECT
 public:
