@@ -50,6 +50,25 @@ protected:
 private:
     int _margin;
 };
+
+// A bar panel named name filling layer, holding the row HBox inset by side_margin on the
+// left and right; returns the row, laid out by an empty QHBoxLayout.
+QWidget* add_bar_row(QWidget* layer, const QString& name, int side_margin) {
+    auto* bar = new QWidget(layer);
+    bar->setObjectName(name);
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    auto* fill = new QHBoxLayout(layer);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(bar);
+    auto* row = new QWidget(bar);
+    row->setObjectName(QStringLiteral("HBox"));
+    auto* bar_fill = new QHBoxLayout(bar);
+    bar_fill->setContentsMargins(side_margin, 0, side_margin, 0);
+    bar_fill->addWidget(row);
+    auto* hbox = new QHBoxLayout(row);
+    hbox->setContentsMargins(0, 0, 0, 0);
+    return row;
+}
 }  // namespace
 
 ShellBars::ShellBars(PhoneShell* shell, ShellLayerStack* layers) : _shell(shell) {
@@ -69,19 +88,8 @@ ShellBars::~ShellBars() {
 }
 
 void ShellBars::build_status_bar() {
-    auto* bar = new QWidget(_status_layer);
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setAttribute(Qt::WA_StyledBackground, true);
-    auto* fill = new QHBoxLayout(_status_layer);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(bar);
-    auto* hbox_widget = new QWidget(bar);
-    hbox_widget->setObjectName(QStringLiteral("HBox"));
-    auto* bar_fill = new QHBoxLayout(bar);
-    bar_fill->setContentsMargins(12, 0, 12, 0);
-    bar_fill->addWidget(hbox_widget);
-    auto* hbox = new QHBoxLayout(hbox_widget);
-    hbox->setContentsMargins(0, 0, 0, 0);
+    QWidget* hbox_widget = add_bar_row(_status_layer, QStringLiteral("StatusBar"), 12);
+    auto* hbox = static_cast<QHBoxLayout*>(hbox_widget->layout());
     hbox->setSpacing(6);
 
     auto* left = new QWidget(hbox_widget);
@@ -110,19 +118,8 @@ void ShellBars::build_status_bar() {
 }
 
 void ShellBars::build_nav_bar() {
-    auto* bar = new QWidget(_nav_layer);
-    bar->setObjectName(QStringLiteral("NavBar"));
-    bar->setAttribute(Qt::WA_StyledBackground, true);
-    auto* fill = new QHBoxLayout(_nav_layer);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(bar);
-    auto* hbox_widget = new QWidget(bar);
-    hbox_widget->setObjectName(QStringLiteral("HBox"));
-    auto* bar_fill = new QHBoxLayout(bar);
-    bar_fill->setContentsMargins(0, 0, 0, 0);
-    bar_fill->addWidget(hbox_widget);
-    auto* hbox = new QHBoxLayout(hbox_widget);
-    hbox->setContentsMargins(0, 0, 0, 0);
+    QWidget* hbox_widget = add_bar_row(_nav_layer, QStringLiteral("NavBar"), 0);
+    auto* hbox = static_cast<QHBoxLayout*>(hbox_widget->layout());
     hbox->setSpacing(0);
     _back_btn = new QPushButton(QStringLiteral("◀"), hbox_widget);
     _back_btn->setObjectName(QStringLiteral("BackBtn"));
