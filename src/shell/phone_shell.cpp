@@ -23,7 +23,6 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 
