@@ -11,7 +11,7 @@
 #include <functional>
 
 class PhoneShell;
-class ShellTween;
+class Tween;
 
 // Hosts one app screen at a time in the phone shell: makes the screen of an app id (a
 // factory set for this shell, else the registered screen, else the placeholder app), lays
@@ -57,7 +57,7 @@ private:
     void apply_context(AppScreen* app, const QString& app_id, const AppContext& context);
     void close_app();
     void kill_tween();
-    void run_tween(ShellTween* tween, std::function<void()> then);
+    void run_tween(Tween* tween, std::function<void()> then);
     void wait_for_tween(std::function<void()> then);
 
     PhoneShell* _shell;
@@ -67,7 +67,7 @@ private:
     AppScreenRegistry _app_screens;
 
     int _transition_gen = 0;
-    QPointer<ShellTween> _shell_tween;
+    QPointer<Tween> _shell_tween;
     bool _tween_done = true;
     bool _is_dismissing = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/user_preferences.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "platform/widgets/tween.h"
 #include "shell/age_gate.h"
 #include "shell/home.h"
 #include "shell/initial_setup.h"
@@ -17,7 +18,6 @@
 #include "shell/save_notice.h"
 #include "shell/shell_layer.h"
 #include "shell/shell_support.h"
-#include "shell/shell_tween.h"
 #include "shell/splash_screen.h"
 #include "ui/phone_theme_util.h"
 
@@ -303,17 +303,17 @@ void PhoneShell::unlock() {
         after();
         return;
     }
-    auto* tween = new ShellTween(this);
+    auto* tween = new Tween(this);
     const int height = this->height();
-    tween->add(lock, 350, lock->y(), -height, ShellTween::Ease::QuadOut, [lock](double v) {
+    tween->add(lock, 350, lock->y(), -height, Tween::Ease::QuadOut, [lock](double v) {
         if (lock) lock->move(lock->x(), int(v));
     });
-    tween->add(lock, 250, TransformEffect::opacity_of(lock), 0.0, ShellTween::Ease::Linear,
+    tween->add(lock, 250, TransformEffect::opacity_of(lock), 0.0, Tween::Ease::Linear,
                [lock](double v) {
                    if (lock) TransformEffect::of(lock)->set_opacity(v);
                });
     _unlock_tween = tween;
-    connect(tween, &ShellTween::finished, this, [tween, after] {
+    connect(tween, &Tween::finished, this, [tween, after] {
         after();
         tween->deleteLater();
     });

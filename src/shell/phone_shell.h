@@ -20,7 +20,7 @@ class QPushButton;
 class QKeyEvent;
 class PushBanner;
 class ShellLayer;
-class ShellTween;
+class Tween;
 
 // The phone: the main screen of the game. It walks the start-up road (language picker, age
 // gate, splash, first-run setup), builds the lock screen and the hidden home screen, and
@@ -180,7 +180,7 @@ private:
 
     QPointer<QWidget> _lock_screen;
     QPointer<Home> _home;
-    QPointer<ShellTween> _unlock_tween;
+    QPointer<Tween> _unlock_tween;
     ShellLayer* _media_layer = nullptr;
     QKeyEvent* _routing = nullptr;
 
