@@ -73,16 +73,16 @@ void BannerQueue::on_notification_added(const json::object& record) {
         _active_banner->update_content(record)) {
         return;
     }
-    _queue.append(record);
-    while (_queue.size() > MAX_BANNER_QUEUE_SIZE) _queue.removeFirst();
+    _banner_queue.append(record);
+    while (_banner_queue.size() > MAX_BANNER_QUEUE_SIZE) _banner_queue.removeFirst();
     if (!_active_banner) show_next_banner();
 }
 
 void BannerQueue::show_next_banner() {
-    if (_queue.isEmpty() || _active_banner) return;
+    if (_banner_queue.isEmpty() || _active_banner) return;
     // Nothing may be tapped open over a running visual-novel stage: the queue waits.
     if (is_stage_playing()) return;
-    const json::object record = _queue.takeFirst();
+    const json::object record = _banner_queue.takeFirst();
     if (!_push_layer) _push_layer = _shell->layer(QStringLiteral("PushNotifLayer"));
     const int offset = _shell->state() == PhoneShell::ShellState::APP ? ShellBars::STATUS_BAR_HEIGHT + 8 : 8 + 8;
     // Made on its layer (hidden until shown) so that its anchors place it there.

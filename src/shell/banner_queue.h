@@ -30,7 +30,7 @@ public:
     // chat with a character, else the app id.
     static QString group_key(const json::object& record);
     // Records waiting for a banner, oldest first; at most MAX_BANNER_QUEUE_SIZE.
-    const QList<json::object>& queue() const { return _queue; }
+    const QList<json::object>& queue() const { return _banner_queue; }
     PushBanner* active_banner() const;
 
     // Banners follow the notification manager's new notifications from now on (once).
@@ -60,7 +60,7 @@ private:
     static void clear_item_notifications(const json::object& record);
 
     PhoneShell* _shell;
-    QList<json::object> _queue;
+    QList<json::object> _banner_queue;
     QPointer<PushBanner> _active_banner;
     QPointer<QWidget> _push_layer;
     bool _notifications_subscribed = false;
