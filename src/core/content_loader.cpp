@@ -207,8 +207,7 @@ QString ContentLoader::resolve_path(const QString& relative, const QString& prot
     return {};
 }
 
-std::optional<ContentLoader::Parsed> ContentLoader::parse_file(const QString& path, qint64* mtime, size_t* size,
-                                                               bool plain) {
+std::optional<ContentLoader::Parsed> ContentLoader::parse_file(const QString& path, qint64* mtime, size_t* size) {
     const QFileInfo info(path);
     if (!info.exists()) {
         qWarning("ContentLoader: cannot open: %s", qUtf8Printable(path));
@@ -219,11 +218,11 @@ std::optional<ContentLoader::Parsed> ContentLoader::parse_file(const QString& pa
     const QByteArray bytes = FileTextUtil::read_bytes(path, true);
     *size = size_t(bytes.size());
     std::string error;
-    auto arena = plain ? nullptr : arena_for(size_t(bytes.size()));
+    auto arena = arena_for(size_t(bytes.size()));
     // Content nests at most CONTENT_MAX_DEPTH levels, so that the game's own files, which keep
     // content values a few levels further down, always read back.
     json::value v = rec::parse(std::string_view(bytes.constData(), size_t(bytes.size())), &error,
-                               arena ? json::storage_ptr(arena.get()) : json::storage_ptr(), rec::CONTENT_MAX_DEPTH);
+                               json::storage_ptr(arena.get()), rec::CONTENT_MAX_DEPTH);
     if (error == rec::TOO_DEEP) {
         qWarning("ContentLoader: %s nests values deeper than %d levels, refused", qUtf8Printable(path),
                  int(rec::CONTENT_MAX_DEPTH));
@@ -247,11 +246,11 @@ const ContentLoader::Entry* ContentLoader::cached_file(const QString& path) {
     return nullptr;
 }
 
-const ContentLoader::Entry* ContentLoader::read_file(const QString& path, bool plain) {
+const ContentLoader::Entry* ContentLoader::read_file(const QString& path) {
     if (const Entry* cached = cached_file(path)) return cached;
     qint64 mtime = 0;
     size_t size = 0;
-    std::optional<Parsed> record = parse_file(path, &mtime, &size, plain);
+    std::optional<Parsed> record = parse_file(path, &mtime, &size);
     if (!record) return nullptr;
     // Entries are always emplaced anew: assigning over one would copy between arenas.
     _files.erase(path);
@@ -266,7 +265,7 @@ bool ContentLoader::takes_variants(const QString& relative) {
 }
 
 const ContentLoader::Entry* ContentLoader::read_merged(const QString& base_path, const QString& relative,
-                                                       const QString& protagonist, const QString& lang, bool plain) {
+                                                       const QString& protagonist, const QString& lang) {
     const QString key = base_path + QChar(u'\n') + lang;
     auto it = _merged.find(key);
     if (it != _merged.end()) {
@@ -279,12 +278,12 @@ const ContentLoader::Entry* ContentLoader::read_merged(const QString& base_path,
     std::optional<Parsed> merged = [&]() -> std::optional<Parsed> {
         if (const Entry* base = cached_file(base_path)) {
             base_time = base->mtime;
-            auto arena = plain ? nullptr : arena_for(base->bytes);
-            json::object copy(base->record(), arena ? json::storage_ptr(arena.get()) : json::storage_ptr());
+            auto arena = arena_for(base->bytes);
+            json::object copy(base->record(), json::storage_ptr(arena.get()));
             return Parsed{std::move(arena), std::move(copy)};
         }
         size_t size = 0;
-        return parse_file(base_path, &base_time, &size, plain);
+        return parse_file(base_path, &base_time, &size);
     }();
     if (!merged) return nullptr;  // nothing is cached under the merged key
 
@@ -306,17 +305,12 @@ ContentLoader::SharedRecord ContentLoader::shared_of(const Entry* entry) {
 
 ContentLoader::SharedRecord ContentLoader::load_json_shared(const QString& relative, const QString& protagonist,
                                                             bool warn_if_missing) {
-    return load_shared(relative, protagonist, warn_if_missing, false);
-}
-
-ContentLoader::SharedRecord ContentLoader::load_shared(const QString& relative, const QString& protagonist,
-                                                       bool warn_if_missing, bool plain) {
     const QString base_path = resolve_path(relative, protagonist, warn_if_missing);
     if (base_path.isEmpty()) return shared_of(nullptr);
     const QString r = clean_relative(relative);
     const QString lang = current_language();
-    if (lang == source_language() || !takes_variants(r)) return shared_of(read_file(base_path, plain));
-    return shared_of(read_merged(base_path, r, protagonist.trimmed(), lang, plain));
+    if (lang == source_language() || !takes_variants(r)) return shared_of(read_file(base_path));
+    return shared_of(read_merged(base_path, r, protagonist.trimmed(), lang));
 }
 
 json::object ContentLoader::load_json(const QString& relative, const QString& protagonist, bool warn_if_missing) {
@@ -396,7 +390,7 @@ json::object ContentLoader::load_dialogue(const QString& dialogue_id, const QStr
 
 ContentLoader::SharedRecord ContentLoader::load_dialogue_shared(const QString& dialogue_id, const QString& protagonist) {
     const QString p = protagonist.isEmpty() ? current_protagonist() : protagonist;
-    return load_shared(dialogue_id.trimmed() + JSON_SUFFIX, p, true, true);
+    return load_json_shared(dialogue_id.trimmed() + JSON_SUFFIX, p, true);
 }
 
 json::object ContentLoader::load_vn(const QString& scene_id, const QString& protagonist) {

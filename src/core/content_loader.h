@@ -45,9 +45,6 @@ public:
     // or reloads the entry. load_json and load_dialogue return copies of these.
     using SharedRecord = std::shared_ptr<const json::object>;
     SharedRecord load_json_shared(const QString& relative, const QString& protagonist = {}, bool warn_if_missing = true);
-    // A dialogue file first read here is kept in the default memory resource rather than an
-    // arena (see Parsed), so that the runner can play it in place and hand out copies of its
-    // parts; one already cached from another loader stays in its arena.
     SharedRecord load_dialogue_shared(const QString& dialogue_id, const QString& protagonist = {});
 
     // ---- loaders of named files (protagonist "" means the current protagonist) ----
@@ -113,7 +110,6 @@ signals:
 private:
     // A parsed record in an arena of its own: parsing, merging and dropping it cost a few
     // block allocations instead of one per value. The record is destroyed before its arena.
-    // A record read in the default resource (a dialogue the runner plays) has no arena.
     struct Parsed {
         std::unique_ptr<json::monotonic_resource> arena;
         json::object record;
@@ -142,14 +138,12 @@ private:
     QString clean_relative(const QString& relative) const;
     QString try_path(const QString& layer_relative) const;
     // Reads and parses one file (with its warnings) without touching the cache.
-    std::optional<Parsed> parse_file(const QString& path, qint64* mtime, size_t* size, bool plain = false);
+    std::optional<Parsed> parse_file(const QString& path, qint64* mtime, size_t* size);
     // The file entry of a path while its file is unchanged, else null (a stale entry is dropped).
     const Entry* cached_file(const QString& path);
-    // plain: a record not yet cached is made in the default memory resource.
-    const Entry* read_file(const QString& path, bool plain = false);
+    const Entry* read_file(const QString& path);
     const Entry* read_merged(const QString& base_path, const QString& relative, const QString& protagonist,
-                             const QString& lang, bool plain = false);
-    SharedRecord load_shared(const QString& relative, const QString& protagonist, bool warn_if_missing, bool plain);
+                             const QString& lang);
     static SharedRecord shared_of(const Entry* entry);
     json::object layer_read(const QString& relative, const QString& layer);
     bool layer_file_exists(const QString& relative, const QString& layer) const;

@@ -203,10 +203,10 @@ private:
     static SharedDialogue _no_dialogue();
     // A file in the default memory resource.
     static SharedDialogue _own(json::object data);
-    // The content cache's record of a file, itself when it is in the default memory resource
-    // (as the loader keeps dialogues it reads first), else a copy of its own: copies of the
-    // parts of a record in a cache arena would live in that arena and not outlive it. The copy
-    // of the latest such record is kept while it is cached, so a restart does not copy again.
+    // The content cache's record of a file as a copy of its own (itself when it is already in
+    // the default memory resource): copies of the parts of a record in a cache arena would
+    // live in that arena and not outlive it. The copy of the latest record is kept while that
+    // record is cached, so a restart, a chain back or a resume does not copy the file again.
     SharedDialogue _detached(const SharedDialogue& cached);
     void _bump_generation();
     void _clear_history();

@@ -202,20 +202,6 @@ TEST_F(ContentLoaderTest, SharedHandlesOutliveTheirCacheEntries) {
     EXPECT_EQ(log.count(NOT_FOUND + "chats/none.json"), 1);
 }
 
-TEST_F(ContentLoaderTest, DialoguesReadFirstAsDialoguesAreKeptInTheDefaultResource) {
-    // The runner plays a dialogue's cached record in place and hands out copies of its parts,
-    // which must not live in a cache arena that goes with the entry.
-    pkg("data/free/povs/deda/chats/a.json", R"({"nodes": {"n": {"text": "uno"}}})");
-    pkg("data/free/povs/deda/chats/b.json", R"({"nodes": {"n": {"text": "dos"}}})");
-    const json::memory_resource* plain = json::storage_ptr().get();
-    EXPECT_EQ(loader->load_dialogue_shared("chats/a", "deda")->storage().get(), plain);
-    EXPECT_EQ(loader->load_json_shared("chats/a.json", "deda")->storage().get(), plain);  // the same entry
-    EXPECT_NE(loader->load_json_shared("chats/b.json", "deda")->storage().get(), plain);
-    EXPECT_EQ(loader->load_dialogue("chats/b", "deda").storage().get(), plain);  // copies are detached
-    set_language("en");
-    EXPECT_EQ(loader->load_dialogue_shared("chats/a", "deda")->storage().get(), plain);  // merged entry
-}
-
 // ------------------------------------------------------------------ language variants
 
 TEST(ContentLoaderMerge, VariantMergeTable) {
