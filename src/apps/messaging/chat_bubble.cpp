@@ -7,9 +7,9 @@
 #include "platform/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"
-#include "platform/widgets/picture_box.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "ui/label_util.h"
 #include "ui/media_bridge.h"
 #include "ui/media_placeholder_util.h"
 #include "ui/motion_prefs.h"
@@ -30,20 +30,6 @@
 using S = ControlLook::State;
 
 namespace {
-
-void set_font_px(QWidget* w, int px) {
-    QFont f = w->font();
-    f.setPixelSize(px);
-    w->setFont(f);
-}
-
-QLabel* make_label(QWidget* parent, const QString& name, int px) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    set_font_px(label, px);
-    return label;
-}
 
 bool valid_colour(const QString& text, QColor* out) { return !text.trimmed().isEmpty() && ColorUtil::try_parse(text.trimmed(), out); }
 
@@ -81,6 +67,7 @@ QPixmap ChatBubble::video_tile() {
 
 QColor ChatBubble::player_blue() { return ColorUtil::rgb(0.15, 0.45, 0.85); }
 QColor ChatBubble::other_slate() { return ColorUtil::rgb(0.2, 0.2, 0.25); }
+QColor ChatBubble::hint_colour() { return ColorUtil::rgb(0.75, 0.85, 1.0, 0.9); }
 
 ChatBubble::ChatBubble(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ChatBubble"));
@@ -107,8 +94,7 @@ ChatBubble::ChatBubble(QWidget* parent) : QWidget(parent) {
     _column_layout->setSpacing(2);
     row->addWidget(_column, 0);
 
-    _sender_label = make_label(_column, QStringLiteral("SenderLabel"), 11);
-    StyleSheet::apply(_sender_label, ControlLook().text(S::NORMAL, PhoneThemeUtil::COLOR_TEXT_SECONDARY));
+    _sender_label = LabelUtil::make(_column, QStringLiteral("SenderLabel"), QString(), 11, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
     _sender_label->hide();
     _column_layout->addWidget(_sender_label);
 
@@ -121,21 +107,19 @@ ChatBubble::ChatBubble(QWidget* parent) : QWidget(parent) {
     _inner->setSpacing(4);
     _column_layout->addWidget(_panel);
 
-    _message = make_label(_panel, QStringLiteral("MessageText"), 15);
+    _message = LabelUtil::make(_panel, QStringLiteral("MessageText"), QString(), 15);
     _message->setWordWrap(true);
     _inner->addWidget(_message);
 
-    _picture = new PictureBox(_panel);
+    _picture = new MediaPicture(_panel);
     _picture->setObjectName(QStringLiteral("MediaTexture"));
-    _picture->setProperty(PICTURE_PROPERTY, true);
     _picture->setMinimumSize(200, 140);
     _picture->setMaximumHeight(240);
     _picture->hide();
     _inner->addWidget(_picture);
 
-    _time = make_label(_panel, QStringLiteral("TimeLabel"), 10);
+    _time = LabelUtil::make(_panel, QStringLiteral("TimeLabel"), QString(), 10, ColorUtil::rgb(1.0, 1.0, 1.0, 0.55));
     _time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    StyleSheet::apply(_time, ControlLook().text(S::NORMAL, ColorUtil::rgb(1.0, 1.0, 1.0, 0.55)));
     _time->hide();
     _inner->addWidget(_time);
 
@@ -169,11 +153,17 @@ GestureFilter* ChatBubble::gestures() {
     return _gestures;
 }
 
-QString ChatBubble::node_id() const { return property("node_id").toString(); }
-
-int ChatBubble::group_index() const {
-    const QVariant v = property("group_index");
-    return v.isValid() ? v.toInt() : -1;
+void ChatBubble::set_marks(const QString& node_id, int group_index, bool in_person) {
+    if (!node_id.isEmpty()) {
+        _node_id = node_id;
+        _in_person = in_person;
+        setProperty("node_id", node_id);
+        setProperty("is_in_person", in_person);
+    }
+    if (group_index >= 0) {
+        _group_index = group_index;
+        setProperty("group_index", group_index);
+    }
 }
 
 void ChatBubble::setup(const QString& sender, const QString& text, const QString& media, bool is_player,
@@ -253,7 +243,7 @@ void ChatBubble::apply_text_color(const QString& bubble_text_color) {
     QColor c;
     if (!valid_colour(bubble_text_color, &c) && !valid_colour(_text_color_arg, &c)) c = PhoneThemeUtil::COLOR_TEXT;
     _message_color = c;
-    StyleSheet::apply(_message, ControlLook().text(S::NORMAL, c));
+    LabelUtil::set_colour(_message, c);
 }
 
 void ChatBubble::set_bubble_colors(const QString& bubble_color, const QString& bubble_text_color) {
@@ -356,10 +346,9 @@ void ChatBubble::play_entrance(double pacing) {
 void ChatBubble::set_rewind_tap_hint(bool active) {
     if (active) {
         if (!_hint) {
-            _hint = make_label(_column, QStringLiteral("RewindTapHint"), 11);
+            _hint = LabelUtil::make(_column, QStringLiteral("RewindTapHint"), QString(), 11, hint_colour());
             _hint->setAlignment(Qt::AlignCenter);
             _hint->setWordWrap(true);
-            StyleSheet::apply(_hint, ControlLook().text(S::NORMAL, ColorUtil::rgb(0.75, 0.85, 1.0, 0.9)));
             _column_layout->addWidget(_hint);
             UiTextScale::apply_to(_hint);
         }

@@ -157,8 +157,7 @@ TEST_F(BubbleTest, LongPressReportsItsMarksOnceAndNeverFromThePicture) {
     const QString photo = picture(QStringLiteral("media/photo.png"), 200, 150);
     ChatBubble* b = make(window.get());
     b->setup("vivav", "hola", photo);
-    b->setProperty("node_id", "m1");
-    b->setProperty("group_index", 2);
+    b->set_marks("m1", 2, false);
     b->show();
     QList<QPair<QString, int>> got;
     QObject::connect(b, &ChatBubble::long_pressed, [&](const QString& id, int g) { got << qMakePair(id, g); });
