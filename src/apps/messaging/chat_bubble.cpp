@@ -16,12 +16,9 @@
 #include "ui/phone_theme_util.h"
 #include "ui/ui_text_scale.h"
 
-#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,15 +30,7 @@ namespace {
 
 bool valid_colour(const QString& text, QColor* out) { return !text.trimmed().isEmpty() && ColorUtil::try_parse(text.trimmed(), out); }
 
-QPropertyAnimation* tween(QObject* target, const char* property, const QVariant& from, const QVariant& to, double seconds,
-                          QEasingCurve::Type ease, QObject* parent) {
-    auto* a = new QPropertyAnimation(target, property, parent);
-    a->setStartValue(from);
-    a->setEndValue(to);
-    a->setDuration(std::max(1, int(std::lround(seconds * 1000.0))));
-    a->setEasingCurve(ease);
-    return a;
-}
+int ms(double seconds) { return std::max(1, int(std::lround(seconds * 1000.0))); }
 
 }  // namespace
 
@@ -318,7 +307,7 @@ void ChatBubble::play_entrance(double pacing) {
     TransformEffect* fx = TransformEffect::of(this);
     fx->set_pivot(QPointF(0.0, 0.0));
     if (_entrance) {
-        _entrance->stop();
+        _entrance->kill();
         _entrance->deleteLater();
         _entrance = nullptr;
     }
@@ -328,19 +317,20 @@ void ChatBubble::play_entrance(double pacing) {
         return;
     }
     const double k = std::clamp(pacing, 0.25, 1.0);
-    auto* group = new QParallelAnimationGroup(this);
+    auto* tween = new Tween(this);
+    auto opacity = [fx](double v) { fx->set_opacity(v); };
     fx->set_opacity(0.0);
     if (_is_player) {
         fx->set_scale(QPointF(0.8, 0.8));
-        group->addAnimation(tween(fx, "scale", QPointF(0.8, 0.8), QPointF(1.0, 1.0), 0.25 * k, QEasingCurve::OutBack, group));
-        group->addAnimation(tween(fx, "opacity", 0.0, 1.0, 0.2 * k, QEasingCurve::OutSine, group));
+        tween->add(fx, ms(0.25 * k), 0.8, 1.0, Tween::Ease::BackOut, [fx](double v) { fx->set_scale(QPointF(v, v)); });
+        tween->add(fx, ms(0.2 * k), 0.0, 1.0, Tween::Ease::SineOut, opacity);
     } else {
         fx->set_scale(QPointF(1.0, 1.5));
-        group->addAnimation(tween(fx, "opacity", 0.0, 1.0, 0.3 * k, QEasingCurve::OutCirc, group));
-        group->addAnimation(tween(fx, "scale", QPointF(1.0, 1.5), QPointF(1.0, 1.0), 0.3 * k, QEasingCurve::OutCirc, group));
+        tween->add(fx, ms(0.3 * k), 0.0, 1.0, Tween::Ease::CircOut, opacity);
+        tween->add(fx, ms(0.3 * k), 1.5, 1.0, Tween::Ease::CircOut, [fx](double v) { fx->set_scale(QPointF(1.0, v)); });
     }
-    _entrance = group;
-    group->start(QAbstractAnimation::KeepWhenStopped);
+    _entrance = tween;
+    tween->start();
 }
 
 void ChatBubble::set_rewind_tap_hint(bool active) {

@@ -2,8 +2,9 @@
 
 #include "ui/media_picture.h"
 
+#include "platform/widgets/tween.h"
+
 #include <QColor>
-#include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -87,7 +88,8 @@ public:
     MediaPicture* picture() const { return _picture; }
     QWidget* audio_row() const { return _audio_row; }
     QLabel* rewind_hint() const { return _hint; }
-    QParallelAnimationGroup* entrance() const { return _entrance; }
+    // The entrance played last (null when none played, or when fades are off).
+    Tween* entrance() const { return _entrance; }
 
 signals:
     void long_pressed(const QString& node_id, int group_index);
@@ -128,5 +130,5 @@ private:
     QLabel* _time = nullptr;
     QPointer<QWidget> _audio_row;
     QLabel* _hint = nullptr;
-    QPointer<QParallelAnimationGroup> _entrance;
+    QPointer<Tween> _entrance;
 };

@@ -9,6 +9,7 @@
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "platform/widgets/tween.h"
 #include "ui/label_util.h"
 #include "ui/motion_prefs.h"
 #include "ui/phone_theme_util.h"
@@ -16,8 +17,6 @@
 #include "ui/ui_text_scale.h"
 
 #include <QLabel>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -162,20 +161,12 @@ void ChatReplyPanel::show_unlock_hint(const QString& hint, QWidget* button) {
         TransformEffect* effect = TransformEffect::of(popup);
         if (MotionPrefs::should_animate(QStringLiteral("slide"))) {
             effect->set_offset(QPointF(0.0, -10.0));
-            auto* anim = new QParallelAnimationGroup(popup);
-            auto* fade = new QPropertyAnimation(effect, "opacity", anim);
-            fade->setStartValue(0.0);
-            fade->setEndValue(1.0);
-            fade->setDuration(180);
-            fade->setEasingCurve(QEasingCurve::OutCubic);
-            auto* slide = new QPropertyAnimation(effect, "offset", anim);
-            slide->setStartValue(QPointF(0.0, -10.0));
-            slide->setEndValue(QPointF(0.0, 0.0));
-            slide->setDuration(180);
-            slide->setEasingCurve(QEasingCurve::OutCubic);
-            anim->addAnimation(fade);
-            anim->addAnimation(slide);
-            anim->start(QAbstractAnimation::DeleteWhenStopped);
+            auto* tween = new Tween(popup);
+            tween->add(effect, 180, 0.0, 1.0, Tween::Ease::CubicOut, [effect](double v) { effect->set_opacity(v); });
+            tween->add(effect, 180, -10.0, 0.0, Tween::Ease::CubicOut,
+                       [effect](double v) { effect->set_offset(QPointF(0.0, v)); });
+            connect(tween, &Tween::finished, tween, &QObject::deleteLater);
+            tween->start();
         } else {
             effect->set_opacity(1.0);
             effect->set_offset(QPointF(0.0, 0.0));

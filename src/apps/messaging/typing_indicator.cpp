@@ -1,14 +1,13 @@
 #include "apps/messaging/typing_indicator.h"
 
 #include "apps/messaging/chat_bubble.h"
+#include "platform/platform_context.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
-#include "platform/widgets/wait_animation.h"
+#include "platform/widgets/tween.h"
 #include "ui/ui_icons_util.h"
 
 #include <QHBoxLayout>
-#include <QPropertyAnimation>
-#include <QSequentialAnimationGroup>
 
 TypingIndicator::TypingIndicator(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TypingIndicator"));
@@ -30,20 +29,15 @@ TypingIndicator::TypingIndicator(QWidget* parent) : QWidget(parent) {
         dots->addWidget(dot);
         TransformEffect* fx = TransformEffect::of(dot);
         fx->set_opacity(0.5);
-        auto* loop = new QSequentialAnimationGroup(this);
+        // Each pass: the dot's delay, up to full opacity, back down; then again.
+        auto* loop = new Tween(this);
         loop->setObjectName(QStringLiteral("TypingDotLoop"));
-        if (i > 0) loop->addAnimation(new WaitAnimation(150 * i, loop));
-        auto* up = new QPropertyAnimation(fx, "opacity", loop);
-        up->setStartValue(0.3);
-        up->setEndValue(1.0);
-        up->setDuration(400);
-        loop->addAnimation(up);
-        auto* down = new QPropertyAnimation(fx, "opacity", loop);
-        down->setStartValue(1.0);
-        down->setEndValue(0.3);
-        down->setDuration(400);
-        loop->addAnimation(down);
-        loop->setLoopCount(-1);
+        auto opacity = [fx](double v) { fx->set_opacity(v); };
+        loop->add(fx, 400, 0.3, 1.0, Tween::Ease::Linear, opacity, 150 * i);
+        loop->add(fx, 400, 1.0, 0.3, Tween::Ease::Linear, opacity, 150 * i + 400);
+        connect(loop, &Tween::finished, loop, [loop] {
+            if (PlatformContext::clock()) loop->start();
+        });
     }
     row->addWidget(panel);
     row->addStretch(1);
@@ -51,11 +45,9 @@ TypingIndicator::TypingIndicator(QWidget* parent) : QWidget(parent) {
 }
 
 void TypingIndicator::start() {
-    for (auto* loop : findChildren<QSequentialAnimationGroup*>(QStringLiteral("TypingDotLoop"))) {
-        if (loop->state() != QAbstractAnimation::Running) loop->start();
-    }
+    for (Tween* loop : findChildren<Tween*>(QStringLiteral("TypingDotLoop"))) loop->start();
 }
 
 void TypingIndicator::stop() {
-    for (auto* loop : findChildren<QSequentialAnimationGroup*>(QStringLiteral("TypingDotLoop"))) loop->stop();
+    for (Tween* loop : findChildren<Tween*>(QStringLiteral("TypingDotLoop"))) loop->kill();
 }

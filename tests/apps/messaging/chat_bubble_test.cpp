@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QParallelAnimationGroup>
 
 using BubbleTest = ChatFixture;
 
@@ -212,7 +211,7 @@ TEST_F(BubbleTest, EntranceDurationsFollowThePacing) {
         b->setup(c.player ? "player" : "vivav", "hola", {}, c.player);
         b->play_entrance(c.pacing);
         ASSERT_NE(b->entrance(), nullptr);
-        EXPECT_EQ(b->entrance()->duration(), c.ms) << c.player << " " << c.pacing;
+        EXPECT_EQ(b->entrance()->total_ms(), c.ms) << c.player << " " << c.pacing;
         TransformEffect* fx = TransformEffect::find(b);
         EXPECT_DOUBLE_EQ(fx->opacity(), 0.0);
         advance(c.ms + 32);
