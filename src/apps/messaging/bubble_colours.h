@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/phone_theme_util.h"
+
 #include <QHash>
 #include <QString>
 
@@ -8,7 +10,7 @@
 // colours, or the black panels of a conversation held in person.
 class BubbleColours {
 public:
-    static constexpr const char* PLAYER_BUBBLE_KEY = "settings:player_bubble_color";
+    static constexpr const char* PLAYER_BUBBLE_KEY = PhoneThemeUtil::PLAYER_BUBBLE_KEY;
     static constexpr const char* CHAR_BUBBLE_PREFIX = "settings:char_bubble_color:";
     static constexpr const char* PLAYER_DEFAULT = "#2673D9";
 
