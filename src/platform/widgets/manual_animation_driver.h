@@ -5,9 +5,10 @@
 
 class Clock;
 
-// Drives Qt's animations from the game's clock instead of the wall clock. Installed in tests
-// on a manual clock: every frame of the clock advances the running animations to the clock's
-// time, so advancing the clock moves animations exactly as far, with no real waiting.
+// Drives Qt's animations from the game's clock instead of the wall clock. The game's own
+// animations are Tweens on the clock; this is for the animations Qt's widgets and styles run
+// for themselves. Installed in tests on a manual clock: every frame of the clock advances the
+// running animations to the clock's time, so they move exactly as far, with no real waiting.
 class ManualAnimationDriver : public QAnimationDriver {
     Q_OBJECT
 public:

@@ -1,10 +1,8 @@
-#include "platform/widgets/wait_animation.h"
 #include "support/ui_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QPropertyAnimation>
-#include <QSequentialAnimationGroup>
 #include <QWidget>
 
 namespace {
@@ -48,28 +46,6 @@ TEST(ManualAnimationDriver, SameStepsGiveTheSameValues) {
     const QList<int> first = run();
     EXPECT_EQ(first, run());
     EXPECT_LT(first.first(), first.last());
-}
-
-TEST(ManualAnimationDriver, GroupsWithPausesFinishOnTime) {
-    UiEnv env;
-    QWidget w;
-    QSequentialAnimationGroup group;
-    group.addAnimation(new WaitAnimation(300));
-    auto* move = new QPropertyAnimation(&w, "pos");
-    move->setStartValue(QPoint(0, 0));
-    move->setEndValue(QPoint(50, 0));
-    move->setDuration(100);
-    group.addAnimation(move);
-    bool finished = false;
-    QObject::connect(&group, &QAbstractAnimation::finished, [&] { finished = true; });
-    group.start();
-
-    env.advance(250);
-    EXPECT_EQ(w.pos(), QPoint(0, 0));
-    EXPECT_FALSE(finished);
-    env.advance(200);
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(w.pos(), QPoint(50, 0));
 }
 
 }  // namespace

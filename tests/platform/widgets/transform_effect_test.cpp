@@ -1,4 +1,5 @@
 #include "platform/widgets/transform_effect.h"
+#include "platform/widgets/tween.h"
 #include "support/ui_env.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <QGraphicsBlurEffect>
 #include <QImage>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QWidget>
 
 namespace {
@@ -62,21 +62,13 @@ TEST(TransformEffect, AnimatedPropertiesReachTheirEndStates) {
     UiEnv env;
     QWidget w;
     TransformEffect* fx = TransformEffect::of(&w);
-    QPropertyAnimation scale(fx, "scale");
-    scale.setStartValue(QPointF(0.8, 0.8));
-    scale.setEndValue(QPointF(1.0, 1.0));
-    scale.setDuration(200);
-    QPropertyAnimation fade(fx, "opacity");
-    fade.setStartValue(1.0);
-    fade.setEndValue(0.0);
-    fade.setDuration(200);
-    QPropertyAnimation tint(fx, "tint");
-    tint.setStartValue(QColor(255, 0, 0));
-    tint.setEndValue(QColor(0, 0, 255));
-    tint.setDuration(200);
-    scale.start();
-    fade.start();
-    tint.start();
+    Tween tween;
+    tween.add(fx, 200, 0.8, 1.0, Tween::Ease::Linear, [fx](double v) { fx->set_scale(QPointF(v, v)); });
+    tween.add(fx, 200, 1.0, 0.0, Tween::Ease::Linear, [fx](double v) { fx->set_opacity(v); });
+    tween.add(fx, 200, 0.0, 1.0, Tween::Ease::Linear, [fx](double v) {
+        fx->set_tint(QColor::fromRgbF(float(1.0 - v), 0.0f, float(v)));
+    });
+    tween.start();
     env.advance(100);
     EXPECT_GT(fx->scale().x(), 0.8);
     EXPECT_LT(fx->scale().x(), 1.0);
