@@ -58,6 +58,13 @@ void write_visited(rec::TextWriter& out, const SharedMap<VisitedNodes>& map, int
     });
 }
 
+// A field of a record written in place: ",", the key, the value (no comma before the first).
+void write_field(rec::TextWriter& out, std::string_view key, const json::value& value, int depth, bool first = false) {
+    if (!first) out.raw(",");
+    out.key(key, depth);
+    out.value(value, depth);
+}
+
 bool is_placeholder(const json::object& obj, std::string_view key) {
     const json::value* v = obj.if_contains(json::string_view(key.data(), key.size()));
     return v && v->is_null();
@@ -143,19 +150,10 @@ void HistoryEntry::write(rec::TextWriter& out, int depth) const {
     // The text the writer gives the record to_json() makes.
     const int d = depth + 1;
     out.raw("{");
-    out.key("d", d);
-    out.value(*dialogue, d);
-    out.raw(",");
-    out.key("n", d);
-    out.value(node, d);
-    out.raw(",");
-    out.key("seq", d);
-    out.value(json::value(seq), d);
-    if (group >= 0) {
-        out.raw(",");
-        out.key("g", d);
-        out.value(json::value(group), d);
-    }
+    write_field(out, "d", *dialogue, d, true);
+    write_field(out, "n", node, d);
+    write_field(out, "seq", json::value(seq), d);
+    if (group >= 0) write_field(out, "g", json::value(group), d);
     out.newline(depth);
     out.raw("}");
 }
@@ -206,11 +204,8 @@ const std::string& Checkpoint::text() const {
         }
         const int d = FILE_DEPTH + 1;
         out.raw("{");
-        out.key("dialogue", d);
-        out.value(json::string(sv(dialogue)), d);
-        out.raw(",");
-        out.key("node", d);
-        out.value(json::string(sv(node)), d);
+        write_field(out, "dialogue", json::string(sv(dialogue)), d, true);
+        write_field(out, "node", json::string(sv(node)), d);
         out.raw(",");
         out.key("variables", d);
         SharedMap<json::value> kept;
@@ -227,18 +222,10 @@ const std::string& Checkpoint::text() const {
         out.raw(",");
         out.key("dialogue_sessions", d);
         write_values(out, dialogue_sessions, d);
-        out.raw(",");
-        out.key("game_time", d);
-        out.value(json::string(sv(game_time)), d);
-        out.raw(",");
-        out.key("narrative_day", d);
-        out.value(json::value(narrative_day), d);
-        out.raw(",");
-        out.key("choice_text", d);
-        out.value(json::string(sv(choice_text)), d);
-        out.raw(",");
-        out.key("history_seq", d);
-        out.value(json::value(history_seq), d);
+        write_field(out, "game_time", json::string(sv(game_time)), d);
+        write_field(out, "narrative_day", json::value(narrative_day), d);
+        write_field(out, "choice_text", json::string(sv(choice_text)), d);
+        write_field(out, "history_seq", json::value(history_seq), d);
         out.raw(",");
         out.key("choices_taken", d);
         write_values(out, choices_taken, d);
