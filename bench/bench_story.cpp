@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -78,9 +77,4 @@ qint64 BenchStory::resident_bytes() {
     if (!statm.open(QIODevice::ReadOnly)) return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
-
-qint64 BenchStory::heap_bytes() {
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
 }

@@ -34,9 +34,6 @@ public:
 
     // Resident memory of the process in bytes.
     static qint64 resident_bytes();
-    // Bytes the allocator has handed out and not had back (unlike the resident memory, this
-    // does not hide growth that reuses memory freed earlier in the process).
-    static qint64 heap_bytes();
 
 private:
     QTemporaryDir _packaged;

@@ -2,12 +2,12 @@
 // 3,000 story variables) at 1k, 10k and 50k nodes, with and without the autosave that every
 // node entry asks for. All figures are wall-clock: nodes_per_s divides the node entries by
 // the real time of the play (with autosave, until the writer has put the last state on
-// disk); heap_bytes_per_node is the growth of the memory in use over the play per node entry
-// (runner history, visited lists, history, checkpoints), bytes_per_node that of the resident
-// memory (which stays flat while the play reuses memory freed by an earlier run). The dialogue file is in the
+// disk); bytes_per_node is the growth of the resident memory over the play per node entry
+// (runner history, visited lists, history, checkpoints; it stays flat while the play reuses
+// memory freed by an earlier run, so only the first run of a size counts fully). The dialogue file is in the
 // content cache before the play starts, as the inkjs reference builds its story before
 // timing (load_ms is that read and parse); BM_StepFromDisk reads and parses it inside the
-// timed play, and its memory figures include the parsed file. bench/inkjs_compare runs the
+// timed play, and its bytes_per_node includes the parsed file. bench/inkjs_compare runs the
 // same shape through inkjs and prints the ratios.
 
 #include "bench_story.h"
@@ -26,7 +26,6 @@ void play(benchmark::State& state, int nodes, bool autosave, bool warm_content =
     qint64 entries = 0;
     qint64 saves = 0;
     qint64 resident_growth = 0;
-    qint64 heap_growth = 0;
     double seconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -35,7 +34,6 @@ void play(benchmark::State& state, int nodes, bool autosave, bool warm_content =
         qint64 written = 0;
         QObject::connect(gs, &GameState::branch_save_written, gs, [&written](int) { ++written; });
         const qint64 before = BenchStory::resident_bytes();
-        const qint64 heap_before = BenchStory::heap_bytes();
         state.ResumeTiming();
 
         QElapsedTimer timer;
@@ -46,7 +44,6 @@ void play(benchmark::State& state, int nodes, bool autosave, bool warm_content =
 
         state.PauseTiming();
         resident_growth += BenchStory::resident_bytes() - before;
-        heap_growth += BenchStory::heap_bytes() - heap_before;
         saves += written;
         state.counters["slot_bytes"] = double(story.slot_bytes());
         state.ResumeTiming();
@@ -54,7 +51,6 @@ void play(benchmark::State& state, int nodes, bool autosave, bool warm_content =
     state.counters["nodes"] = double(entries) / double(state.iterations());
     state.counters["nodes_per_s"] = double(entries) / seconds;
     state.counters["bytes_per_node"] = double(resident_growth) / double(entries);
-    state.counters["heap_bytes_per_node"] = double(heap_growth) / double(entries);
     if (autosave) state.counters["saves_written"] = double(saves) / double(state.iterations());
     if (warm_content) state.counters["load_ms"] = story.load_ms();
 }
