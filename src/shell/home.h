@@ -52,11 +52,9 @@ public:
     QList<QToolButton*> grid_tiles() const;
     QList<QToolButton*> dock_buttons() const;
     QWidget* grid() const { return _grid; }
-    QWidget* dock_bar() const { return _dock_bar; }
     QLabel* clock_label() const { return _clock; }
     CoverPicture* wallpaper() const { return _wallpaper; }
     ColorRect* veil() const { return _veil; }
-    int last_grid_width() const { return _last_grid_width; }
     int rebuild_count() const { return _rebuild_count; }
     QAbstractAnimation* entrance_animation() const { return _entrance; }
 
