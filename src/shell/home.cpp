@@ -14,12 +14,12 @@
 #include "shell/shell_wallpaper.h"
 #include "ui/cover_picture.h"
 #include "ui/home_apps_util.h"
+#include "ui/label_util.h"
 #include "ui/motion_prefs.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"
 #include "ui/ui_asset_cache.h"
 #include "ui/ui_icons_util.h"
-#include "ui/ui_text_scale.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -153,9 +153,7 @@ void Home::apply_wallpaper() { ShellWallpaper::apply(_wallpaper, _veil, 0.35); }
 
 void Home::refresh_clock() {
     const int size = defaults_int(HomeAppsUtil::get_defaults(), "clock_font_size", DEFAULT_CLOCK_FONT_SIZE);
-    ControlLook look;
-    look.text(ControlLook::NORMAL, Theme::COLOR_TEXT);
-    StyleSheet::apply(_clock, look);
+    LabelUtil::set_colour(_clock, Theme::COLOR_TEXT);
     QFont font = _clock->font();
     font.setPixelSize(std::max(1, size));
     font.setWeight(QFont::Light);
@@ -320,9 +318,7 @@ QToolButton* Home::make_app_button(const json::object& entry, bool in_dock, cons
     if (is_compact()) icon_size = std::max(icon_size, GRID_ICON_SIZE_MOBILE);
 
     button->setText(HomeAppsUtil::label(entry));
-    QFont font = button->font();
-    font.setPixelSize(UiTextScale::scaled_size(11, UiTextScale::factor()));
-    button->setFont(font);
+    LabelUtil::set_scaled_font(button, 11);
 
     if (in_dock) {
         button->setFixedSize(DOCK_BUTTON_WIDTH, DOCK_BUTTON_HEIGHT);
@@ -367,17 +363,8 @@ void Home::set_badge(QToolButton* button, int count, bool in_dock) {
         StyleSheet::set_panel(badge, Theme::style_badge().set_margins(4, 4, 0, 0));
         auto* fill = new QHBoxLayout(badge);
         fill->setContentsMargins(5, 0, 5, 0);
-        auto* label = new QLabel(badge);
-        label->setObjectName(QStringLiteral("Count"));
-        label->setTextFormat(Qt::PlainText);
+        QLabel* label = LabelUtil::make(badge, QStringLiteral("Count"), QString(), 10, Theme::COLOR_TEXT, true);
         label->setAlignment(Qt::AlignCenter);
-        ControlLook look;
-        look.text(ControlLook::NORMAL, Theme::COLOR_TEXT);
-        StyleSheet::apply(label, look);
-        QFont font = label->font();
-        font.setPixelSize(10);
-        font.setBold(true);
-        label->setFont(font);
         fill->addWidget(label);
         badge->show();
     }

@@ -3,6 +3,7 @@
 #include "core/i18n.h"
 #include "engine/engine.h"
 
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"
 
@@ -58,7 +59,7 @@ OverlayFrame OverlayFrame::build(QWidget* root) {
                  css(PhoneThemeUtil::COLOR_BORDER))
             .arg(PhoneThemeUtil::RADIUS_SM)
             .arg(css(PhoneThemeUtil::COLOR_ACCENT_SOFT)));
-    set_font_px(f.overlay, 14);
+    LabelUtil::set_font(f.overlay, 14);
     root_layout->addWidget(f.overlay);
 
     auto* overlay_layout = new QVBoxLayout(f.overlay);
@@ -97,7 +98,7 @@ QLabel* OverlayFrame::make_caption(const QString& name, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    set_font_px(label, 15);
+    LabelUtil::set_font(label, 15);
     label->hide();
     return label;
 }
@@ -115,12 +116,6 @@ void OverlayFrame::set_icon(QPushButton* button, const QString& icon, int size_p
     button->setProperty("icon_name", icon);
     button->setProperty("icon_size", size_px);
     UiIconsUtil::apply_button_icon(button, icon, size_px);
-}
-
-void OverlayFrame::set_font_px(QWidget* w, int px) {
-    QFont font = w->font();
-    font.setPixelSize(px);
-    w->setFont(font);
 }
 
 QString OverlayFrame::css(const QColor& c) {

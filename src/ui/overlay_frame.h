@@ -45,8 +45,6 @@ struct OverlayFrame {
     // Puts the registry's icon on a button (its glyph where there is no picture) and records
     // its id and size in the properties icon_name and icon_size.
     static void set_icon(QPushButton* button, const QString& icon, int size_px);
-    // Font sizes are set on the controls (not in style sheets) so large text can scale them.
-    static void set_font_px(QWidget* w, int px);
     // rgba() text of a colour for style sheets.
     static QString css(const QColor& colour);
 };

@@ -11,6 +11,7 @@
 #include "platform/widgets/picture_box.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "ui/label_util.h"
 #include "ui/press_fx.h"
 #include "ui/ui_asset_cache.h"
 
@@ -147,9 +148,7 @@ QWidget* UiIconsUtil::make_icon_rect(const QString& icon_id, int size, bool seco
         auto* label = new QLabel();
         label->setTextFormat(Qt::PlainText);
         label->setText(emoji_fallback(icon_id));
-        QFont font = label->font();
-        font.setPixelSize(std::max(1, size));
-        label->setFont(font);
+        LabelUtil::set_font(label, std::max(1, size));
         label->setAlignment(Qt::AlignCenter);
         out = label;
     }
@@ -234,9 +233,7 @@ QWidget* UiIconsUtil::make_legend_entry(const QString& label_text, const QColor&
     auto* label = new QLabel();
     label->setTextFormat(Qt::PlainText);
     label->setText(label_text);
-    QFont font = label->font();
-    font.setPixelSize(std::max(1, font_size));
-    label->setFont(font);
+    LabelUtil::set_font(label, std::max(1, font_size));
     layout->addWidget(label);
     return row;
 }

@@ -1,4 +1,5 @@
 #include "vn/vn_look.h"
+#include "ui/label_util.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -19,11 +20,7 @@ void VNLook::set_text_color(QWidget* w, const QColor& color) {
 }
 
 QLabel* VNLook::plain_label(const QString& name, const QString& text, int pixels, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(sized_font(label->font(), pixels));
-    return label;
+    return LabelUtil::make(parent, name, text, pixels);
 }
 
 QString VNLook::button_text(const QString& text) {
