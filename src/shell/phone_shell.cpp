@@ -22,7 +22,7 @@
 #include "shell/save_notice.h"
 #include "shell/shell_layer.h"
 #include "shell/shell_support.h"
-#include "shell/shell_tween.h"
+#include "platform/widgets/tween.h"
 #include "shell/splash_screen.h"
 #include "ui/home_apps_util.h"
 #include "ui/app_safe_area_util.h"
@@ -596,15 +596,15 @@ void PhoneShell::unlock() {
         after();
         return;
     }
-    auto* tween = new ShellTween(this);
+    auto* tween = new Tween(this);
     const int height = this->height();
-    tween->add(lock, 350, lock->y(), -height, ShellTween::Ease::QuadOut, [lock](double v) {
+    tween->add(lock, 350, lock->y(), -height, Tween::Ease::QuadOut, [lock](double v) {
         if (lock) lock->move(lock->x(), int(v));
     });
-    tween->add(lock, 250, TransformEffect::opacity_of(lock), 0.0, ShellTween::Ease::Linear,
+    tween->add(lock, 250, TransformEffect::opacity_of(lock), 0.0, Tween::Ease::Linear,
                [lock](double v) { set_look_opacity(lock, v); });
     _unlock_tween = tween;
-    connect(tween, &ShellTween::finished, this, [tween, after] {
+    connect(tween, &Tween::finished, this, [tween, after] {
         after();
         tween->deleteLater();
     });
@@ -707,16 +707,16 @@ void PhoneShell::show_app(const QString& app_id, const AppContext& context) {
     }
     set_look_scale(app, 0.88);
     set_look_opacity(app, 0.0);
-    auto* tween = new ShellTween(this);
+    auto* tween = new Tween(this);
     const QPointer<Home> home = _home;
     if (home) {
-        tween->add(home, 250, TransformEffect::scale_of(home), 0.95, ShellTween::Ease::CubicOut,
+        tween->add(home, 250, TransformEffect::scale_of(home), 0.95, Tween::Ease::CubicOut,
                    [home](double v) { set_look_scale(home, v); });
-        tween->add(home, 180, TransformEffect::opacity_of(home), 0.45, ShellTween::Ease::Linear,
+        tween->add(home, 180, TransformEffect::opacity_of(home), 0.45, Tween::Ease::Linear,
                    [home](double v) { set_look_opacity(home, v); });
     }
-    tween->add(app, 250, 0.88, 1.0, ShellTween::Ease::CubicOut, [guard](double v) { set_look_scale(guard, v); });
-    tween->add(app, 180, 0.0, 1.0, ShellTween::Ease::Linear, [guard](double v) { set_look_opacity(guard, v); });
+    tween->add(app, 250, 0.88, 1.0, Tween::Ease::CubicOut, [guard](double v) { set_look_scale(guard, v); });
+    tween->add(app, 180, 0.0, 1.0, Tween::Ease::Linear, [guard](double v) { set_look_opacity(guard, v); });
     run_shell_tween(tween, after);
 }
 
@@ -795,14 +795,14 @@ void PhoneShell::close_app() {
         set_look_scale(home, 0.95);
         set_look_opacity(home, 0.45);
     }
-    auto* tween = new ShellTween(this);
+    auto* tween = new Tween(this);
     if (home) {
-        tween->add(home, 250, 0.95, 1.0, ShellTween::Ease::CubicOut, [home](double v) { set_look_scale(home, v); });
-        tween->add(home, 180, 0.45, 1.0, ShellTween::Ease::Linear, [home](double v) { set_look_opacity(home, v); });
+        tween->add(home, 250, 0.95, 1.0, Tween::Ease::CubicOut, [home](double v) { set_look_scale(home, v); });
+        tween->add(home, 180, 0.45, 1.0, Tween::Ease::Linear, [home](double v) { set_look_opacity(home, v); });
     }
-    tween->add(app, 220, TransformEffect::scale_of(app), 0.92, ShellTween::Ease::CubicOut,
+    tween->add(app, 220, TransformEffect::scale_of(app), 0.92, Tween::Ease::CubicOut,
                [app](double v) { set_look_scale(app, v); });
-    tween->add(app, 160, TransformEffect::opacity_of(app), 0.0, ShellTween::Ease::Linear,
+    tween->add(app, 160, TransformEffect::opacity_of(app), 0.0, Tween::Ease::Linear,
                [app](double v) { set_look_opacity(app, v); });
     run_shell_tween(tween, after);
 }
@@ -823,10 +823,10 @@ void PhoneShell::kill_shell_tween() {
     _shell_tween = nullptr;
 }
 
-void PhoneShell::run_shell_tween(ShellTween* tween, std::function<void()> then) {
+void PhoneShell::run_shell_tween(Tween* tween, std::function<void()> then) {
     _tween_done = false;
     _shell_tween = tween;
-    connect(tween, &ShellTween::finished, this, [this, tween] {
+    connect(tween, &Tween::finished, this, [this, tween] {
         if (tween == _shell_tween) _tween_done = true;
     });
     tween->start();

@@ -18,7 +18,7 @@ class QPushButton;
 class QKeyEvent;
 class PushBanner;
 class ShellLayer;
-class ShellTween;
+class Tween;
 
 // The phone: the main screen of the game. It walks the start-up road (language picker, age
 // gate, splash, first-run setup), builds the lock screen and the hidden home screen, and
@@ -201,7 +201,7 @@ private:
     void close_app();
     void reset_home_look();
     void kill_shell_tween();
-    void run_shell_tween(ShellTween* tween, std::function<void()> then);
+    void run_shell_tween(Tween* tween, std::function<void()> then);
     void wait_for_shell_tween(std::function<void()> then);
     static void free_screen(QWidget* screen);
 
@@ -238,10 +238,10 @@ private:
     AppScreenRegistry _app_screens;
 
     int _transition_gen = 0;
-    QPointer<ShellTween> _shell_tween;
+    QPointer<Tween> _shell_tween;
     bool _tween_done = true;
     bool _is_dismissing = false;
-    QPointer<ShellTween> _unlock_tween;
+    QPointer<Tween> _unlock_tween;
 
     QList<QPointer<QObject>> _bar_holders;
     QHash<QObject*, QMetaObject::Connection> _holder_connections;

@@ -1,8 +1,8 @@
 #include "shell/splash_screen.h"
 
 #include "platform/widgets/transform_effect.h"
+#include "platform/widgets/tween.h"
 #include "shell/shell_support.h"
-#include "shell/shell_tween.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -30,10 +30,10 @@ void SplashScreen::start_sequence() {
     const int fade_in = fade ? FADE_IN_DURATION_MS : 0;
     const int fade_out = fade ? FADE_OUT_DURATION_MS : 0;
     set_screen_opacity(fade ? 0.0 : 1.0);
-    auto* tween = new ShellTween(this);
+    auto* tween = new Tween(this);
     auto set = [this](double v) { set_screen_opacity(v); };
-    if (fade_in > 0) tween->add(this, fade_in, 0.0, 1.0, ShellTween::Ease::Linear, set);
-    tween->add(this, fade_out, 1.0, 0.0, ShellTween::Ease::Linear, set, fade_in + HOLD_DURATION_MS);
+    if (fade_in > 0) tween->add(this, fade_in, 0.0, 1.0, Tween::Ease::Linear, set);
+    tween->add(this, fade_out, 1.0, 0.0, Tween::Ease::Linear, set, fade_in + HOLD_DURATION_MS);
     run(tween);
 }
 
@@ -44,15 +44,15 @@ void SplashScreen::skip() {
         _tween->deleteLater();
     }
     const int duration = ShellSupport::should_animate(QStringLiteral("fade")) ? SKIP_FADE_DURATION_MS : 0;
-    auto* tween = new ShellTween(this);
-    tween->add(this, duration, screen_opacity(), 0.0, ShellTween::Ease::Linear,
+    auto* tween = new Tween(this);
+    tween->add(this, duration, screen_opacity(), 0.0, Tween::Ease::Linear,
                [this](double v) { set_screen_opacity(v); });
     run(tween);
 }
 
-void SplashScreen::run(ShellTween* tween) {
+void SplashScreen::run(Tween* tween) {
     _tween = tween;
-    connect(tween, &ShellTween::finished, this, [this, tween] {
+    connect(tween, &Tween::finished, this, [this, tween] {
         if (tween == _tween) on_finished();
     });
     tween->start();

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-class ShellTween;
+class Tween;
 
 // The splash: the logo fades in, holds and fades out, then the splash reports its end.
 // Any press or touch skips to a short fade-out from the opacity reached.
@@ -34,8 +34,8 @@ protected:
 private:
     void set_screen_opacity(double opacity);
     void start_sequence();
-    void run(ShellTween* tween);
+    void run(Tween* tween);
     void on_finished();
 
-    QPointer<ShellTween> _tween;
+    QPointer<Tween> _tween;
 };
