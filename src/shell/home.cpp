@@ -11,6 +11,7 @@
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "shell/home_app_button.h"
 #include "shell/shell_wallpaper.h"
 #include "ui/cover_picture.h"
 #include "ui/home_apps_util.h"
@@ -246,6 +247,11 @@ QSize Home::tile_size() const {
     return tile_size_for(available, _grid_layout->horizontalSpacing(), is_compact());
 }
 
+QString Home::app_id_of(const QWidget* button) {
+    const auto* app_button = qobject_cast<const HomeAppButton*>(button);
+    return app_button ? app_button->app_id() : QString();
+}
+
 QList<QToolButton*> Home::grid_tiles() const {
     QList<QToolButton*> out;
     for (const auto& t : _tiles) {
@@ -307,9 +313,8 @@ void Home::build_dock() {
 
 QToolButton* Home::make_app_button(const json::object& entry, bool in_dock, const QSize& tile) {
     const QString id = HomeAppsUtil::id_of(entry);
-    auto* button = new QToolButton(in_dock ? _dock_layout->parentWidget() : _grid);
+    auto* button = new HomeAppButton(id, in_dock ? _dock_layout->parentWidget() : _grid);
     button->setObjectName(in_dock ? QStringLiteral("DockBtn_") + id : QStringLiteral("AppTile_") + id);
-    button->setProperty("app_id", id);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -379,14 +384,8 @@ void Home::set_badge(QToolButton* button, int count, bool in_dock) {
 
 void Home::update_badges() {
     // Each button carries its own app id, so a badge always lands on its own app.
-    for (QToolButton* tile : grid_tiles()) {
-        const QString id = tile->property("app_id").toString();
-        set_badge(tile, app_count(id), false);
-    }
-    for (QToolButton* b : dock_buttons()) {
-        const QString id = b->property("app_id").toString();
-        set_badge(b, app_count(id), true);
-    }
+    for (QToolButton* tile : grid_tiles()) set_badge(tile, app_count(app_id_of(tile)), false);
+    for (QToolButton* b : dock_buttons()) set_badge(b, app_count(app_id_of(b)), true);
 }
 
 // ---- entrance ----

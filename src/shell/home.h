@@ -50,6 +50,8 @@ public:
     static QSize tile_size_for(int available_width, int separation, bool compact);
 
     QList<QToolButton*> grid_tiles() const;
+    // The app a grid tile or dock button opens; "" for any other control.
+    static QString app_id_of(const QWidget* button);
     QList<QToolButton*> dock_buttons() const;
     QWidget* grid() const { return _grid; }
     QLabel* clock_label() const { return _clock; }

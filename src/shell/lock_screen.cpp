@@ -14,6 +14,7 @@
 #include "platform/widgets/style_box.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "shell/notification_card.h"
 #include "shell/shell_wallpaper.h"
 #include "ui/cover_picture.h"
 #include "ui/external_links.h"
@@ -306,10 +307,8 @@ void LockScreen::build_list() {
 }
 
 QWidget* LockScreen::make_card(const NotificationGroup& group) {
-    auto* card = new QPushButton(_list);
+    auto* card = new NotificationCard(group.app_id, group.character_id, _list);
     card->setObjectName(QStringLiteral("NotifCard"));
-    card->setProperty("app_id", group.app_id);
-    card->setProperty("character_id", group.character_id);
     card->setMinimumHeight(56);
     card->setFocusPolicy(Qt::NoFocus);
     card->setCursor(Qt::PointingHandCursor);

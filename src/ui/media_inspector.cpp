@@ -141,8 +141,7 @@ MediaInspector::MediaInspector(QWidget* parent) : QWidget(parent) {
 
     _wallpaper_btn = new QPushButton(_header);
     _wallpaper_btn->setObjectName(QStringLiteral("WallpaperButton"));
-    _wallpaper_btn->setProperty("icon_name", QStringLiteral("wallpaper"));
-    _wallpaper_btn->setProperty("icon_size", 16);
+    OverlayFrame::record_icon(_wallpaper_btn, QStringLiteral("wallpaper"), 16);
     _wallpaper_btn->setFocusPolicy(Qt::NoFocus);
     _zoom_out = new QPushButton(QStringLiteral("\u2212"), _header);
     _zoom_out->setObjectName(QStringLiteral("ZoomOut"));

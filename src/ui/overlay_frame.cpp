@@ -2,7 +2,7 @@
 
 #include "core/i18n.h"
 #include "engine/engine.h"
-
+#include "platform/widgets/attached_state.h"
 #include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"
@@ -113,9 +113,17 @@ void OverlayFrame::fill_host(QWidget* overlay, QWidget* host) {
 }
 
 void OverlayFrame::set_icon(QPushButton* button, const QString& icon, int size_px) {
-    button->setProperty("icon_name", icon);
-    button->setProperty("icon_size", size_px);
+    record_icon(button, icon, size_px);
     UiIconsUtil::apply_button_icon(button, icon, size_px);
+}
+
+void OverlayFrame::record_icon(QPushButton* button, const QString& icon, int size_px) {
+    AttachedState<Icon>::on(button) = Icon{icon, size_px};
+}
+
+OverlayFrame::Icon OverlayFrame::icon_of(const QPushButton* button) {
+    const Icon* icon = AttachedState<Icon>::find(button);
+    return icon ? *icon : Icon();
 }
 
 QString OverlayFrame::css(const QColor& c) {

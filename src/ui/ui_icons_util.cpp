@@ -5,6 +5,7 @@
 #include "engine/sound_manager.h"
 #include "platform/color_util.h"
 #include "platform/safe_path.h"
+#include "platform/widgets/attached_state.h"
 #include "platform/widgets/color_rect.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"
@@ -31,6 +32,9 @@
 using S = ControlLook::State;
 
 namespace {
+
+// Marks a button whose clicks already play the interface click.
+struct UiClickConnected {};
 
 const QHash<QString, QString>& fallbacks() {
     static const QHash<QString, QString> table = {
@@ -174,8 +178,9 @@ void UiIconsUtil::apply_icon_label_button(QAbstractButton* button, const QString
         button->setIcon(QIcon());
         button->setText(emoji_fallback(icon_id) + QChar(u' ') + label_text);
     }
-    if (!button->property(CLICK_CONNECTED_PROPERTY).toBool()) {
-        button->setProperty(CLICK_CONNECTED_PROPERTY, true);
+    // One click sound per button, however often its icon changes.
+    if (!AttachedState<UiClickConnected>::find(button)) {
+        AttachedState<UiClickConnected>::on(button);
         QObject::connect(button, &QAbstractButton::clicked, button, [] { play_ui_click(); });
     }
 }
