@@ -90,11 +90,8 @@ void InlineAudioPlayer::build() {
     _missing_panel->setMinimumHeight(36);
     auto* missing_layout = new QHBoxLayout(_missing_panel);
     missing_layout->setContentsMargins(10, 4, 10, 4);
-    _missing_label = new QLabel(_missing_panel);
-    _missing_label->setObjectName(QStringLiteral("MissingLabel"));
-    _missing_label->setTextFormat(Qt::PlainText);
+    _missing_label = LabelUtil::make(_missing_panel, QStringLiteral("MissingLabel"), QString(), 12);
     _missing_label->setAlignment(Qt::AlignCenter);
-    LabelUtil::set_font(_missing_label, 12);
     missing_layout->addWidget(_missing_label);
 
     row->addWidget(_play_btn);

@@ -93,12 +93,9 @@ OverlayFrame OverlayFrame::build(QWidget* root) {
 }
 
 QLabel* OverlayFrame::make_caption(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = LabelUtil::make(parent, name, QString(), 15);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    LabelUtil::set_font(label, 15);
     label->hide();
     return label;
 }

@@ -162,16 +162,10 @@ void PhoneThemeUtil::hide_panel_bg(QWidget* panel) {
 
 QLabel* PhoneThemeUtil::make_pill(const QString& text, bool accent, QWidget* parent) {
     const QColor colour = accent ? COLOR_ACCENT : COLOR_TEXT_MUTED;
-    auto* pill = new QLabel(parent);
-    pill->setObjectName(accent ? QStringLiteral("PillNew") : QStringLiteral("PillUiOnly"));
-    pill->setTextFormat(Qt::PlainText);
-    pill->setText(text);
+    QLabel* pill =
+        LabelUtil::make(parent, accent ? QStringLiteral("PillNew") : QStringLiteral("PillUiOnly"), text, 10, colour);
     pill->setAlignment(Qt::AlignCenter);
     pill->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    ControlLook look;
-    look.text(ControlLook::NORMAL, colour);
-    StyleSheet::apply(pill, look);
-    LabelUtil::set_font(pill, 10);
     StyleBox box = flat(accent ? COLOR_ACCENT_SOFT : QColor(Qt::transparent), RADIUS_SM, colour, 1);
     box.set_margins(8, 8, 1, 1);
     StyleSheet::set_panel(pill, box);

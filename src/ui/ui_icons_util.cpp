@@ -149,10 +149,7 @@ QWidget* UiIconsUtil::make_icon_rect(const QString& icon_id, int size, bool seco
         box->set_minimum_side(size);
         out = box;
     } else {
-        auto* label = new QLabel();
-        label->setTextFormat(Qt::PlainText);
-        label->setText(emoji_fallback(icon_id));
-        LabelUtil::set_font(label, std::max(1, size));
+        QLabel* label = LabelUtil::make(nullptr, QString(), emoji_fallback(icon_id), std::max(1, size));
         label->setAlignment(Qt::AlignCenter);
         out = label;
     }
@@ -235,11 +232,7 @@ QWidget* UiIconsUtil::make_legend_entry(const QString& label_text, const QColor&
     auto* square = new ColorRect(dot_color);
     square->setFixedSize(8, 8);
     layout->addWidget(square, 0, Qt::AlignVCenter);
-    auto* label = new QLabel();
-    label->setTextFormat(Qt::PlainText);
-    label->setText(label_text);
-    LabelUtil::set_font(label, std::max(1, font_size));
-    layout->addWidget(label);
+    layout->addWidget(LabelUtil::make(nullptr, QString(), label_text, std::max(1, font_size)));
     return row;
 }
 
