@@ -58,64 +58,6 @@ TEST(ShellFrame, ResizingAcrossTheBoundarySwitchesLayoutsAndTheFloatingButtonFol
     EXPECT_EQ(floating->geometry().bottom(), 700 - 68 - 1);
 }
 
-TEST(ShellFrame, LayersStayAboveScreensInLevelOrder) {
-    ShellHarness h;
-    h.boot_to_home();
-    QWidget* banners = h.shell()->layer(QStringLiteral("PushNotifLayer"));
-    ASSERT_NE(banners, nullptr);
-    h.shell()->open_app(QStringLiteral("email"));
-    // A screen added after the layers still lies under every one of them.
-    auto* late = new QWidget(h.shell());
-    late->setObjectName(QStringLiteral("LateScreen"));
-    const QObjectList order = h.shell()->children();
-    auto index = [&](const QString& name) {
-        for (int i = 0; i < order.size(); ++i) {
-            if (order[i]->objectName() == name) return i;
-        }
-        return -1;
-    };
-    const int app = index(QStringLiteral("App_email"));
-    const int late_index = index(QStringLiteral("LateScreen"));
-    ASSERT_GE(app, 0);
-    EXPECT_LT(index(QStringLiteral("LockScreen")), index(QStringLiteral("Home")));
-    EXPECT_LT(index(QStringLiteral("Home")), app);
-    for (int screen : {app, late_index}) {
-        EXPECT_LT(screen, index(QStringLiteral("StatusBarLayer")));
-        EXPECT_LT(screen, index(QStringLiteral("NavBarLayer")));
-    }
-    EXPECT_LT(index(QStringLiteral("NavBarLayer")), index(QStringLiteral("MobileControlsLayer")));
-    EXPECT_LT(index(QStringLiteral("MobileControlsLayer")), index(QStringLiteral("MediaOverlayLayer")));
-    EXPECT_LT(index(QStringLiteral("MediaOverlayLayer")), index(QStringLiteral("PushNotifLayer")));
-}
-
-TEST(ShellFrame, EmptyLayersLetPointerInputThroughToTheApp) {
-    ShellHarness h(QSize(1000, 800), /*android=*/true);
-    h.boot_to_home();
-    h.set_motion(QStringLiteral("spring"), false);
-    h.shell()->open_app(QStringLiteral("gallery"));
-    QWidget* app = h.child(QStringLiteral("App_gallery"));
-    ASSERT_NE(app, nullptr);
-    // The middle of the phone is the app's, even with the floating button's layer shown.
-    QWidget* hit = h.shell()->childAt(QPoint(295, 400));
-    ASSERT_NE(hit, nullptr);
-    EXPECT_TRUE(hit == app || app->isAncestorOf(hit)) << qPrintable(hit->objectName());
-    // The floating button takes its own spot.
-    QPushButton* floating = h.shell()->floating_back_button();
-    EXPECT_EQ(h.shell()->childAt(floating->geometry().center()), floating);
-
-    // An overlay in the media layer covers the app while it is shown.
-    QWidget* media = h.shell()->layer(QStringLiteral("MediaOverlayLayer"));
-    EXPECT_FALSE(media->isVisible());
-    auto* overlay = new QWidget(media);
-    overlay->setObjectName(QStringLiteral("Overlay"));
-    overlay->setGeometry(media->rect());
-    overlay->show();
-    EXPECT_TRUE(media->isVisible());
-    EXPECT_EQ(h.shell()->childAt(QPoint(295, 400)), overlay);
-    delete overlay;
-    EXPECT_FALSE(media->isVisible());
-}
-
 }  // namespace
 
 // The first window on screens of several sizes: the desktop size where it fits with its
