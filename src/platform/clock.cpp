@@ -130,6 +130,7 @@ void Clock::advance(qint64 ms) {
         break;
     }
     _manual_now = target;
+    emit advanced();
 }
 
 void Clock::run_frame() {

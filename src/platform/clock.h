@@ -45,6 +45,9 @@ public:
 signals:
     // Emitted once per frame with the seconds since the previous frame.
     void frame(double delta_s);
+    // Manual mode: emitted when advance() has brought time to its target, so what shows
+    // values of time (tweens) can show them for that exact moment between two frames.
+    void advanced();
 
 private:
     struct Pending {

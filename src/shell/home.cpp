@@ -11,6 +11,7 @@
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "platform/widgets/tween.h"
 #include "shell/home_app_button.h"
 #include "shell/shell_wallpaper.h"
 #include "ui/cover_picture.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,6 +49,8 @@ int defaults_int(const json::object& defaults, std::string_view key, int fallbac
 
 Home::Home(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Home"));
+    _entrance = new Tween(this);
+    _entrance->setObjectName(QStringLiteral("HomeEntrance"));
     if (parent) setGeometry(parent->rect());
 
     ShellWallpaper::build_layers(this, &_wallpaper, &_veil);
@@ -269,11 +271,7 @@ QList<QToolButton*> Home::dock_buttons() const {
 }
 
 void Home::build_grid() {
-    if (_entrance) {
-        _entrance->stop();
-        _entrance->deleteLater();
-        _entrance = nullptr;
-    }
+    _entrance->clear();
     const bool compact = is_compact();
     const int columns = compact ? GRID_COLUMNS_MOBILE : GRID_COLUMNS;
     for (QToolButton* tile : grid_tiles()) {
@@ -393,52 +391,22 @@ void Home::update_badges() {
 void Home::play_entrance() {
     const QList<QToolButton*> tiles = grid_tiles();
     if (tiles.isEmpty()) return;
-    if (_entrance) {
-        _entrance->stop();
-        _entrance->deleteLater();
-        _entrance = nullptr;
-    }
-    if (!MotionPrefs::should_animate(QStringLiteral("spring"))) {
-        for (QToolButton* tile : tiles) {
-            TransformEffect* fx = TransformEffect::of(tile);
-            fx->set_opacity(1.0);
-            fx->set_uniform_scale(1.0);
-        }
-        return;
-    }
-    // One animation drives every tile's two tracks from its own start time (pauses would run
-    // on a timer of their own): tile n fades in over 0.12 s and grows from half size over
-    // 0.25 s with an overshoot, both from 0.15 + 0.06 n s.
-    QList<QPointer<QToolButton>> targets;
+    _entrance->clear();
+    // Tile n fades in over 0.12 s and grows from half size over 0.25 s with an overshoot,
+    // both from 0.15 + 0.06 n s; without springs every tile is whole at once.
+    int n = 0;
     for (QToolButton* tile : tiles) {
         TransformEffect* fx = TransformEffect::of(tile);
         fx->set_opacity(0.0);
         fx->set_uniform_scale(0.5);
         if (tile->width() > 0) fx->set_pivot(QPointF(tile->width() / 2.0, tile->height() / 2.0));
-        targets << tile;
+        const int delay = ENTRANCE_DELAY_MS + ENTRANCE_STEP_MS * n++;
+        _entrance->add(
+            tile, ENTRANCE_FADE_MS, 0.0, 1.0, Tween::Ease::QuadOut,
+            [tile](double v) { TransformEffect::of(tile)->set_opacity(v); }, delay);
+        _entrance->add(
+            tile, ENTRANCE_SCALE_MS, 0.5, 1.0, Tween::Ease::BackOut,
+            [tile](double v) { TransformEffect::of(tile)->set_uniform_scale(v); }, delay);
     }
-    const int count = int(targets.size());
-    const int total = ENTRANCE_DELAY_MS + ENTRANCE_STEP_MS * (count - 1) + ENTRANCE_SCALE_MS;
-    auto* all = new QVariantAnimation(this);
-    all->setObjectName(QStringLiteral("HomeEntrance"));
-    all->setDuration(total);
-    all->setStartValue(0);
-    all->setEndValue(total);
-    connect(all, &QVariantAnimation::valueChanged, this, [targets](const QVariant& value) {
-        const int now = value.toInt();
-        static const QEasingCurve fade_curve(QEasingCurve::OutQuad);
-        static const QEasingCurve scale_curve(QEasingCurve::OutBack);
-        for (int n = 0; n < targets.size(); ++n) {
-            QToolButton* tile = targets[n];
-            if (!tile) continue;
-            const int local = now - (ENTRANCE_DELAY_MS + ENTRANCE_STEP_MS * n);
-            const double fade = std::clamp(double(local) / ENTRANCE_FADE_MS, 0.0, 1.0);
-            const double grow = std::clamp(double(local) / ENTRANCE_SCALE_MS, 0.0, 1.0);
-            TransformEffect* fx = TransformEffect::of(tile);
-            fx->set_opacity(fade_curve.valueForProgress(fade));
-            fx->set_uniform_scale(0.5 + 0.5 * scale_curve.valueForProgress(grow));
-        }
-    });
-    _entrance = all;
-    all->start(QAbstractAnimation::DeleteWhenStopped);
+    MotionPrefs::run(_entrance, QStringLiteral("spring"));
 }

@@ -9,12 +9,12 @@
 
 class ColorRect;
 class CoverPicture;
-#include <QAbstractAnimation>
 class QAbstractButton;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
+class Tween;
 
 // The phone's launcher: the game clock over the wallpaper, a grid of the apps the story has
 // made visible, a dock of up to max_dock_slots apps, and a red badge with the notification
@@ -58,7 +58,7 @@ public:
     CoverPicture* wallpaper() const { return _wallpaper; }
     ColorRect* veil() const { return _veil; }
     int rebuild_count() const { return _rebuild_count; }
-    QAbstractAnimation* entrance_animation() const { return _entrance; }
+    Tween* entrance_animation() const { return _entrance; }
 
 public slots:
     // The staggered entrance of the grid (the dock stays still).
@@ -101,7 +101,7 @@ private:
     QHBoxLayout* _dock_layout = nullptr;
     QList<QPointer<QToolButton>> _tiles;
     QList<QPointer<QToolButton>> _dock;
-    QPointer<QAbstractAnimation> _entrance;
+    Tween* _entrance = nullptr;
 
     int _last_grid_width = -1;
     QSize _built_tile_size;

@@ -14,6 +14,7 @@
 #include "platform/widgets/style_box.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "platform/widgets/tween.h"
 #include "shell/notification_card.h"
 #include "shell/shell_wallpaper.h"
 #include "ui/cover_picture.h"
@@ -31,13 +32,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSequentialAnimationGroup>
 #include <QTouchEvent>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -113,6 +111,14 @@ QStringList note_lines(const QString& notes) { return notes.split(QChar(u'\n'));
 
 LockScreen::LockScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("LockScreen"));
+    _hint_pulse = new Tween(this);
+    _hint_pulse->setObjectName(QStringLiteral("HintPulse"));
+    // The pulse goes on, from where its last fall ended.
+    connect(_hint_pulse, &Tween::finished, this, [this] { pulse_hint(HINT_PULSE_LOW); });
+    _height_tween = new Tween(this);
+    _height_tween->setObjectName(QStringLiteral("UpdateCardHeight"));
+    _slide_back = new Tween(this);
+    _slide_back->setObjectName(QStringLiteral("SlideBack"));
     setFocusPolicy(Qt::StrongFocus);
     if (parent) setGeometry(parent->rect());
 
@@ -239,28 +245,23 @@ void LockScreen::resizeEvent(QResizeEvent* event) {
 
 // ---- hint ----
 
+Tween* LockScreen::hint_animation() const { return _hint_pulse->is_running() ? _hint_pulse : nullptr; }
+
 void LockScreen::start_hint_animation() {
+    _hint_pulse->clear();
+    TransformEffect::of(_hint)->set_opacity(HINT_STILL);
+    // Without a clock a pulse would end, and start again, at once.
+    if (!Engine::clock() || !MotionPrefs::should_animate(QStringLiteral("fade"))) return;
+    pulse_hint(HINT_STILL);
+}
+
+void LockScreen::pulse_hint(double from) {
     TransformEffect* fx = TransformEffect::of(_hint);
-    if (_hint_anim) {
-        _hint_anim->stop();
-        _hint_anim->deleteLater();
-        _hint_anim = nullptr;
-    }
-    fx->set_opacity(HINT_STILL);
-    if (!MotionPrefs::should_animate(QStringLiteral("fade"))) return;
-    auto* pulse = new QSequentialAnimationGroup(this);
-    pulse->setObjectName(QStringLiteral("HintPulse"));
-    auto* up = new QPropertyAnimation(fx, "opacity", pulse);
-    up->setDuration(1000);
-    up->setEndValue(HINT_PULSE_HIGH);
-    auto* down = new QPropertyAnimation(fx, "opacity", pulse);
-    down->setDuration(1000);
-    down->setEndValue(HINT_PULSE_LOW);
-    pulse->addAnimation(up);
-    pulse->addAnimation(down);
-    pulse->setLoopCount(-1);
-    _hint_anim = pulse;
-    pulse->start();
+    auto set = [fx](double v) { fx->set_opacity(v); };
+    _hint_pulse->clear();
+    _hint_pulse->add(fx, HINT_PULSE_MS, from, HINT_PULSE_HIGH, Tween::Ease::Linear, set);
+    _hint_pulse->add(fx, HINT_PULSE_MS, HINT_PULSE_HIGH, HINT_PULSE_LOW, Tween::Ease::Linear, set, HINT_PULSE_MS);
+    _hint_pulse->start();
 }
 
 // ---- list ----
@@ -531,31 +532,17 @@ void LockScreen::toggle_update_card() {
     fill_update_body();
     const int remembered = card->minimumHeight();
     card->setMinimumHeight(0);
-    if (_height_anim) {
-        _height_anim->stop();
-        _height_anim->deleteLater();
-    }
+    _height_tween->clear();
     const QPointer<QWidget> guard(card);
     auto settle = [this, guard, remembered] {
         if (!guard || guard->parentWidget() == nullptr || _update_card != guard) return;
         QWidget* c = guard;
         const int target = c->layout() ? c->layout()->minimumSize().height() : c->minimumSizeHint().height();
-        if (!MotionPrefs::should_animate(QStringLiteral("spring"))) {
-            c->setMinimumHeight(target);
-            return;
-        }
-        auto* anim = new QVariantAnimation(this);
-        anim->setObjectName(QStringLiteral("UpdateCardHeight"));
-        anim->setDuration(TOGGLE_HEIGHT_MS);
-        anim->setEasingCurve(QEasingCurve::OutQuad);
-        anim->setStartValue(remembered);
-        anim->setEndValue(target);
         // Never smaller than the content: growing shows at once, shrinking is animated.
-        connect(anim, &QVariantAnimation::valueChanged, c, [c, target](const QVariant& v) {
-            c->setMinimumHeight(std::max(v.toInt(), target));
-        });
-        _height_anim = anim;
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        _height_tween->clear();
+        _height_tween->add(c, TOGGLE_HEIGHT_MS, remembered, target, Tween::Ease::QuadOut,
+                           [c, target](double v) { c->setMinimumHeight(std::max(int(v), target)); });
+        MotionPrefs::run(_height_tween, QStringLiteral("spring"));
     };
     if (Clock* clock = Engine::clock()) {
         clock->next_frame(this, settle);
@@ -591,25 +578,17 @@ bool LockScreen::accepts_input() const { return isVisible() && parentWidget() !=
 void LockScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     setFocus(Qt::OtherFocusReason);
-    if (!_hint_anim) start_hint_animation();
+    if (!_hint_pulse->is_running()) start_hint_animation();
 }
 
 void LockScreen::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     _dragging = false;
-    if (_hint_anim) {
-        _hint_anim->stop();
-        _hint_anim->deleteLater();
-        _hint_anim = nullptr;
-    }
+    _hint_pulse->clear();
 }
 
 void LockScreen::begin_drag(double global_y) {
-    if (_slide_back) {
-        _slide_back->stop();
-        _slide_back->deleteLater();
-        _slide_back = nullptr;
-    }
+    _slide_back->clear();
     _dragging = true;
     _drag_start_y = global_y;
     _screen_start_y = y();
@@ -628,13 +607,10 @@ void LockScreen::end_drag() {
         return;
     }
     if (y() == _screen_start_y) return;
-    auto* back = new QPropertyAnimation(this, "pos", this);
-    back->setObjectName(QStringLiteral("SlideBack"));
-    back->setDuration(SLIDE_BACK_MS);
-    back->setStartValue(pos());
-    back->setEndValue(QPoint(x(), _screen_start_y));
-    _slide_back = back;
-    back->start(QAbstractAnimation::DeleteWhenStopped);
+    _slide_back->clear();
+    _slide_back->add(this, SLIDE_BACK_MS, y(), _screen_start_y, Tween::Ease::Linear,
+                     [this, x = x()](double v) { move(x, int(v)); });
+    _slide_back->start();
 }
 
 void LockScreen::do_unlock() {

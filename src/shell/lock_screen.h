@@ -8,12 +8,11 @@
 
 class ColorRect;
 class CoverPicture;
-#include <QAbstractAnimation>
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
-#include <QVariantAnimation>
+class Tween;
 struct NotificationGroup;
 
 // The phone's first screen after start-up: the game clock over the wallpaper, the player's
@@ -34,6 +33,7 @@ public:
     static constexpr int TOGGLE_HEIGHT_MS = 180;
     // The unlock hint: light text on a dark pill that keeps it readable over any wallpaper,
     // pulsing between these opacities (held at the still one without fade animations).
+    static constexpr int HINT_PULSE_MS = 1000;
     static constexpr double HINT_PULSE_HIGH = 1.0;
     static constexpr double HINT_PULSE_LOW = 0.8;
     static constexpr double HINT_STILL = 0.9;
@@ -62,7 +62,8 @@ public:
     QScrollArea* scroll_area() const { return _scroll; }
     CoverPicture* wallpaper() const { return _wallpaper; }
     ColorRect* veil() const { return _veil; }
-    QAbstractAnimation* hint_animation() const { return _hint_anim; }
+    // The hint's pulse while it runs, else null.
+    Tween* hint_animation() const;
 
 signals:
     void unlocked();
@@ -78,6 +79,8 @@ private:
     void subscribe();
     void retext();
     void start_hint_animation();
+    // One rise and fall of the hint's opacity, starting from the given one.
+    void pulse_hint(double from);
     QWidget* make_card(const NotificationGroup& group);
     QWidget* make_update_card();
     void fill_update_body();
@@ -99,18 +102,18 @@ private:
     QWidget* _list = nullptr;
     QVBoxLayout* _list_layout = nullptr;
     QLabel* _hint = nullptr;
-    QPointer<QAbstractAnimation> _hint_anim;
+    Tween* _hint_pulse = nullptr;
 
     UpdateInfo _update_info;
     bool _update_expanded = false;
     QPointer<QWidget> _update_card;
-    QPointer<QVariantAnimation> _height_anim;
+    Tween* _height_tween = nullptr;
     bool _overlay_queued = false;
 
     bool _dragging = false;
     double _drag_start_y = 0.0;
     int _screen_start_y = 0;
-    QPointer<QAbstractAnimation> _slide_back;
+    Tween* _slide_back = nullptr;
 
     // The last input event seen, to recognise it again as it travels up to the parents.
     const void* _last_event = nullptr;

@@ -2,35 +2,23 @@
 
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/transform_effect.h"
-#include "platform/widgets/wait_animation.h"
+#include "platform/widgets/tween.h"
 #include "ui/motion_prefs.h"
 
 #include <QLabel>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
-#include <QSequentialAnimationGroup>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 int ms(double seconds) { return int(std::lround(seconds * 1000.0)); }
 
-QPropertyAnimation* tween(QObject* target, const char* property, const QVariant& from, const QVariant& to,
-                          int duration) {
-    auto* a = new QPropertyAnimation(target, property);
-    a->setStartValue(from);
-    a->setEndValue(to);
-    a->setDuration(duration);
-    a->setEasingCurve(QEasingCurve::OutSine);
-    return a;
-}
-
-QAbstractAnimation* after_pause(int pause, QAbstractAnimation* animation) {
-    auto* seq = new QSequentialAnimationGroup();
-    seq->addAnimation(new WaitAnimation(pause));
-    seq->addAnimation(animation);
-    return seq;
+// Channel by channel, cut to whole values.
+QColor mix(const QColor& from, const QColor& to, double t) {
+    auto channel = [t](int a, int b) { return std::clamp(int(a + (b - a) * t), 0, 255); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
+                  channel(from.alpha(), to.alpha()));
 }
 
 }  // namespace
@@ -60,13 +48,17 @@ QLabel* FloatingLabel::spawn(QWidget* parent, const QString& text, const QPoint&
     TransformEffect* fx = TransformEffect::of(label);
     fx->set_tint(start_color);
 
-    auto* group = new QParallelAnimationGroup(label);
-    group->addAnimation(tween(label, "pos", start, start - QPoint(0, RISE_DISTANCE), ms(RISE_TIME)));
-    group->addAnimation(
-        after_pause(ms(RISE_TIME - COLOR_FADE_TIME), tween(fx, "tint", start_color, end_color, ms(COLOR_FADE_TIME))));
-    group->addAnimation(
-        after_pause(ms(RISE_TIME - ALPHA_FADE_TIME), tween(fx, "opacity", 1.0, 0.0, ms(ALPHA_FADE_TIME))));
-    QObject::connect(group, &QAbstractAnimation::finished, label, [label] { DeferredFree::free_later(label); });
-    group->start();
+    auto* tween = new Tween(label);
+    tween->add(label, ms(RISE_TIME), start.y(), start.y() - RISE_DISTANCE, Tween::Ease::SineOut,
+               [label, x = start.x()](double y) { label->move(x, int(y)); });
+    tween->add(
+        fx, ms(COLOR_FADE_TIME), 0.0, 1.0, Tween::Ease::SineOut,
+        [fx, start_color, end_color](double t) { fx->set_tint(mix(start_color, end_color, t)); },
+        ms(RISE_TIME - COLOR_FADE_TIME));
+    tween->add(
+        fx, ms(ALPHA_FADE_TIME), 1.0, 0.0, Tween::Ease::SineOut, [fx](double v) { fx->set_opacity(v); },
+        ms(RISE_TIME - ALPHA_FADE_TIME));
+    QObject::connect(tween, &Tween::finished, label, [label] { DeferredFree::free_later(label); });
+    tween->start();
     return label;
 }

@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "engine/engine.h"
 #include "platform/json_record.h"
+#include "platform/widgets/tween.h"
 
 namespace {
 
@@ -47,27 +48,12 @@ void MotionPrefs::set_category_enabled(const QString& category, bool enabled) {
     gs->set_variable(QString::fromLatin1(CATEGORY_PREFIX) + category, json::value(enabled));
 }
 
-bool MotionPrefs::run(QAbstractAnimation* animation, const QString& category,
-                      QAbstractAnimation::DeletionPolicy policy) {
-    if (!animation) return false;
+bool MotionPrefs::run(Tween* tween, const QString& category) {
+    if (!tween) return false;
     if (should_animate(category)) {
-        animation->start(policy);
+        tween->start();
         return true;
     }
-    finish(animation, policy);
+    tween->finish();
     return false;
-}
-
-void MotionPrefs::finish(QAbstractAnimation* animation, QAbstractAnimation::DeletionPolicy policy) {
-    if (!animation) return;
-    const int total = animation->totalDuration();
-    if (total < 0) {
-        // An endless animation has no end state to jump to.
-        animation->stop();
-        if (policy == QAbstractAnimation::DeleteWhenStopped) animation->deleteLater();
-        return;
-    }
-    if (animation->state() == QAbstractAnimation::Stopped) animation->start(policy);
-    // Reaching the end while running sets the end values and emits finished.
-    animation->setCurrentTime(total);
 }

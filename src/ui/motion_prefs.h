@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QAbstractAnimation>
 #include <QString>
 #include <QStringList>
+
+class Tween;
 
 // Whether an interface animation may run. Every animation names a motion category and asks
 // first; when the answer is no, it puts its controls straight into their end state. The
@@ -28,11 +29,7 @@ public:
     static void set_master_enabled(bool enabled);
     static void set_category_enabled(const QString& category, bool enabled);
 
-    // Starts the animation when its category may animate; otherwise runs it straight to its
-    // end (end values set, finished emitted). Returns whether it animates.
-    static bool run(QAbstractAnimation* animation, const QString& category,
-                    QAbstractAnimation::DeletionPolicy policy = QAbstractAnimation::KeepWhenStopped);
-    // Puts an animation at its end state now (started first when it was not running).
-    static void finish(QAbstractAnimation* animation,
-                       QAbstractAnimation::DeletionPolicy policy = QAbstractAnimation::KeepWhenStopped);
+    // Starts the tween when its category may animate; otherwise puts it at its end at once
+    // (end values set, done run, finished emitted). Returns whether it animates.
+    static bool run(Tween* tween, const QString& category);
 };

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QEasingCurve>
 #include <QPointF>
 
 class QAbstractButton;
-class QPropertyAnimation;
+class Tween;
 
 // A squash when a button goes down and a springy return when it comes up, drawn through the
 // button's TransformEffect about the middle of its bottom edge.
@@ -17,14 +16,10 @@ public:
 
     static constexpr const char* ATTACHED_PROPERTY = "press_fx_attached";
     static constexpr const char* SCALE_PROPERTY = "press_fx_scale";
-    static constexpr const char* TWEEN_PROPERTY = "press_fx_tween";
 
     // Gives the button the effect; a button that has it keeps its first scale.
     static void attach(QAbstractButton* button, const QPointF& press_scale = PRESS_SCALE);
     static bool is_attached(const QAbstractButton* button);
-    // The button's return animation (null before attach).
-    static QPropertyAnimation* tween(const QAbstractButton* button);
-
-    // The spring curve easing out: overshoots and settles on the end value.
-    static QEasingCurve spring_out();
+    // The button's return animation, a child of the button (null before attach).
+    static Tween* tween(const QAbstractButton* button);
 };

@@ -11,6 +11,7 @@
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "platform/widgets/tween.h"
 #include "ui/cover_picture.h"
 #include "ui/home_apps_util.h"
 #include "ui/label_util.h"
@@ -20,9 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
-#include <QSequentialAnimationGroup>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,6 +40,10 @@ PushBanner::PushBanner(QWidget* parent) : QPushButton(parent) {
     look.box({ControlLook::NORMAL, ControlLook::HOVER, ControlLook::PRESSED, ControlLook::FOCUS, ControlLook::DISABLED},
              StyleBox::empty());
     StyleSheet::apply(this, look);
+    _tween = new Tween(this);
+    connect(_tween, &Tween::finished, this, [this] {
+        if (_exiting) finish();
+    });
 }
 
 PushBanner::~PushBanner() { stop_animation(); }
@@ -180,41 +182,17 @@ void PushBanner::resizeEvent(QResizeEvent* event) {
     QTimer::singleShot(0, this, [this] { elide_body(); });
 }
 
-void PushBanner::stop_animation() {
-    if (!_animation) return;
-    QAbstractAnimation* a = _animation;
-    _animation = nullptr;
-    a->disconnect(this);
-    a->stop();
-    a->deleteLater();
-}
+void PushBanner::stop_animation() { _tween->clear(); }
 
 void PushBanner::play_entrance() {
     TransformEffect* fx = TransformEffect::of(this);
-    if (MotionPrefs::should_animate(QStringLiteral("slide"))) {
-        fx->set_opacity(0.0);
-        fx->set_offset(QPointF(0.0, -ENTRANCE_RISE));
-        auto* group = new QParallelAnimationGroup(this);
-        auto* fade = new QPropertyAnimation(fx, "opacity", group);
-        fade->setDuration(ENTRANCE_MS);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        auto* slide = new QPropertyAnimation(fx, "offset", group);
-        slide->setDuration(ENTRANCE_MS);
-        slide->setStartValue(QPointF(0.0, -ENTRANCE_RISE));
-        slide->setEndValue(QPointF(0.0, 0.0));
-        group->addAnimation(fade);
-        group->addAnimation(slide);
-        _animation = group;
-        connect(group, &QAbstractAnimation::finished, this, [this, group] {
-            if (_animation == group) _animation = nullptr;
-            group->deleteLater();
-        });
-        group->start();
-    } else {
-        fx->set_opacity(1.0);
-        fx->set_offset(QPointF(0.0, 0.0));
-    }
+    fx->set_opacity(0.0);
+    fx->set_offset(QPointF(0.0, -ENTRANCE_RISE));
+    stop_animation();
+    _tween->add(fx, ENTRANCE_MS, 0.0, 1.0, Tween::Ease::Linear, [fx](double v) { fx->set_opacity(v); });
+    _tween->add(fx, ENTRANCE_MS, -ENTRANCE_RISE, 0.0, Tween::Ease::Linear,
+                [fx](double y) { fx->set_offset(QPointF(0.0, y)); });
+    MotionPrefs::run(_tween, QStringLiteral("slide"));
     SfxPlayer::play_notif_pop();
     start_timer();
 }
@@ -249,24 +227,13 @@ void PushBanner::play_exit() {
         return;
     }
     TransformEffect* fx = TransformEffect::of(this);
-    auto* sequence = new QSequentialAnimationGroup(this);
-    auto* fade = new QPropertyAnimation(fx, "opacity", sequence);
-    fade->setDuration(EXIT_FADE_MS);
-    fade->setStartValue(fx->opacity());
-    fade->setEndValue(0.0);
-    auto* rise = new QPropertyAnimation(fx, "offset", sequence);
-    rise->setDuration(EXIT_RISE_MS);
-    rise->setStartValue(fx->offset());
-    rise->setEndValue(fx->offset() - QPointF(0.0, EXIT_RISE));
-    sequence->addAnimation(fade);
-    sequence->addAnimation(rise);
-    _animation = sequence;
-    connect(sequence, &QAbstractAnimation::finished, this, [this, sequence] {
-        if (_animation == sequence) _animation = nullptr;
-        sequence->deleteLater();
-        finish();
-    });
-    sequence->start();
+    const QPointF offset = fx->offset();
+    // The fade, then the rise.
+    _tween->add(fx, EXIT_FADE_MS, fx->opacity(), 0.0, Tween::Ease::Linear, [fx](double v) { fx->set_opacity(v); });
+    _tween->add(
+        fx, EXIT_RISE_MS, offset.y(), offset.y() - EXIT_RISE, Tween::Ease::Linear,
+        [fx, x = offset.x()](double y) { fx->set_offset(QPointF(x, y)); }, EXIT_FADE_MS);
+    _tween->start();
 }
 
 void PushBanner::finish() {

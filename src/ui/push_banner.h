@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <QAbstractAnimation>
 class QLabel;
 class CoverPicture;
+class Tween;
 
 // One in-game notification announced at the top of the phone: the app's name, the title, up
 // to two lines of the body and a picture (the sender's avatar for chats, else the app's
@@ -89,5 +89,6 @@ private:
     QLabel* _body_label = nullptr;
     CoverPicture* _picture = nullptr;
     QString _body_text;
-    QPointer<QAbstractAnimation> _animation;
+    // The entrance, then the exit.
+    Tween* _tween = nullptr;
 };

@@ -1,9 +1,17 @@
 #include "vn/vn_scenery.h"
 
 #include "platform/widgets/deferred_free.h"
+#include "platform/widgets/tween.h"
 #include "vn/vn_picture_view.h"
 #include "vn/vn_sprite.h"
-#include "vn/vn_tween.h"
+
+#include <cmath>
+
+namespace {
+
+int ms(double seconds) { return int(std::lround(seconds * 1000.0)); }
+
+}  // namespace
 
 VNScenery::VNScenery(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Scenery"));
@@ -15,7 +23,7 @@ VNScenery::VNScenery(QWidget* parent) : QWidget(parent) {
     _bg_a->hide();
     _bg_b->hide();
     _front = _bg_a;
-    _bg_fade = new VNTween(this);
+    _bg_fade = new Tween(this);
     _sprite_layer = new QWidget(this);
     _sprite_layer->setObjectName(QStringLiteral("SpriteLayer"));
     _sprite_layer->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -36,18 +44,17 @@ void VNScenery::resizeEvent(QResizeEvent* event) {
 void VNScenery::crossfade_to(const QImage& picture, double seconds) {
     VNPictureView* previous = _front;
     VNPictureView* incoming = previous == _bg_a ? _bg_b : _bg_a;
-    _bg_fade->stop();
+    _bg_fade->kill();
     incoming->set_image(picture);
     incoming->set_opacity(0.0);
     incoming->setVisible(!picture.isNull());
     incoming->stackUnder(_sprite_layer);  // above the other picture of the pair
     _front = incoming;
-    _bg_fade->start(
-        seconds, [incoming](double t) { incoming->set_opacity(t); }, [previous] { previous->hide(); });
+    _bg_fade->play(ms(seconds), [incoming](double t) { incoming->set_opacity(t); }, [previous] { previous->hide(); });
 }
 
 void VNScenery::show_at_once(const QImage& picture) {
-    _bg_fade->stop();
+    _bg_fade->kill();
     VNPictureView* other = _front == _bg_a ? _bg_b : _bg_a;
     other->hide();
     _front->set_image(picture);
@@ -58,12 +65,12 @@ void VNScenery::show_at_once(const QImage& picture) {
 void VNScenery::reset(const QImage& background) {
     // Leaving sprites too: they are children of the layer but no longer listed.
     for (VNSprite* sprite : _sprite_layer->findChildren<VNSprite*>(QString(), Qt::FindDirectChildrenOnly)) {
-        sprite->fade()->stop();
-        sprite->slide()->stop();
+        sprite->fade()->kill();
+        sprite->slide()->kill();
         DeferredFree::free_later(sprite);
     }
     _sprites.clear();
-    _bg_fade->stop();
+    _bg_fade->kill();
     _bg_b->hide();
     _front = _bg_a;
     _bg_a->stackUnder(_sprite_layer);
@@ -90,10 +97,10 @@ VNSprite* VNScenery::enter(const VNLayer& layer, const QImage& picture, double o
     sprite->set_opacity(0.0);
     sprite->set_slide_offset(direction * ENTRANCE_SLIDE);
     sprite->show();
-    sprite->slide()->start(ENTRANCE_SECONDS, [sprite, direction](double t) {
-        sprite->set_slide_offset(direction * ENTRANCE_SLIDE * (1.0 - VNTween::ease_out(t)));
+    sprite->slide()->play(ms(ENTRANCE_SECONDS), [sprite, direction](double t) {
+        sprite->set_slide_offset(direction * ENTRANCE_SLIDE * (1.0 - Tween::ease_out(t)));
     });
-    sprite->fade()->start(ENTRANCE_SECONDS, [sprite, opacity](double t) { sprite->set_opacity(opacity * t); });
+    sprite->fade()->play(ms(ENTRANCE_SECONDS), [sprite, opacity](double t) { sprite->set_opacity(opacity * t); });
     return sprite;
 }
 
@@ -106,8 +113,8 @@ void VNScenery::leave(const QString& character_id) {
             sprite->set_leaving();
             sprite->setObjectName(QString());
             const double from = sprite->opacity();
-            sprite->fade()->start(
-                ENTRANCE_SECONDS, [sprite, from](double t) { sprite->set_opacity(from * (1.0 - t)); },
+            sprite->fade()->play(
+                ms(ENTRANCE_SECONDS), [sprite, from](double t) { sprite->set_opacity(from * (1.0 - t)); },
                 [sprite] {
                     sprite->hide();
                     sprite->deleteLater();
@@ -124,7 +131,8 @@ void VNScenery::dim(const std::function<double(const QString&)>& opacity_for) {
         VNSprite* sprite = s.data();
         const double from = sprite->opacity();
         const double to = opacity_for(sprite->character_id());
-        sprite->fade()->start(DIM_TWEEN_SECONDS, [sprite, from, to](double t) { sprite->set_opacity(from + (to - from) * t); });
+        sprite->fade()->play(ms(DIM_TWEEN_SECONDS),
+                             [sprite, from, to](double t) { sprite->set_opacity(from + (to - from) * t); });
     }
 }
 

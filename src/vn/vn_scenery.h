@@ -11,7 +11,7 @@
 
 class VNPictureView;
 class VNSprite;
-class VNTween;
+class Tween;
 
 // What the stage shows behind its text and buttons: the pair of background pictures that
 // crossfade into each other, and the character sprites in front of them, with their
@@ -57,7 +57,7 @@ private:
     VNPictureView* _bg_a = nullptr;
     VNPictureView* _bg_b = nullptr;
     VNPictureView* _front = nullptr;
-    VNTween* _bg_fade = nullptr;
+    Tween* _bg_fade = nullptr;
     QWidget* _sprite_layer = nullptr;
     QList<QPointer<VNSprite>> _sprites;
 };

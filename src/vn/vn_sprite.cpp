@@ -1,6 +1,6 @@
 #include "vn/vn_sprite.h"
 
-#include "vn/vn_tween.h"
+#include "platform/widgets/tween.h"
 
 #include <cmath>
 
@@ -9,8 +9,8 @@ VNSprite::VNSprite(const VNLayer& layer, const QImage& picture, QWidget* parent)
     setObjectName(QStringLiteral("Sprite_") + layer.character_id);
     set_image(picture);
     set_flip(layer.flip);
-    _fade = new VNTween(this);
-    _slide = new VNTween(this);
+    _fade = new Tween(this);
+    _slide = new Tween(this);
 }
 
 QRect VNSprite::layout_rect(const QSize& stage, const VNLayer& layer, const QSize& picture) {

@@ -3,7 +3,7 @@
 #include "content/vn_content.h"
 #include "vn/vn_picture_view.h"
 
-class VNTween;
+class Tween;
 
 // One character sprite on the visual-novel stage: the holder of a layer's picture, fitted
 // and centred in its box, laid out on the stage from the layer's centre line, feet line and
@@ -26,8 +26,8 @@ public:
     void set_slide_offset(double px);
     double slide_offset() const { return _slide_offset; }
 
-    VNTween* fade() const { return _fade; }
-    VNTween* slide() const { return _slide; }
+    Tween* fade() const { return _fade; }
+    Tween* slide() const { return _slide; }
     bool is_leaving() const { return _leaving; }
     void set_leaving() { _leaving = true; }
 
@@ -35,6 +35,6 @@ private:
     VNLayer _layer;
     double _slide_offset = 0.0;
     bool _leaving = false;
-    VNTween* _fade = nullptr;
-    VNTween* _slide = nullptr;
+    Tween* _fade = nullptr;
+    Tween* _slide = nullptr;
 };

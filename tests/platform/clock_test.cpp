@@ -64,3 +64,15 @@ TEST(ClockManual, FramesRunNextFrameCallbacksOnceAndEmitFrameSignal) {
     EXPECT_EQ(frames, 10);
     EXPECT_NEAR(total, 0.16, 1e-9);
 }
+
+TEST(ClockManual, AdvancedIsEmittedOnceTimeHasReachedItsTarget) {
+    Clock clock(Clock::Mode::Manual);
+    std::vector<qint64> at;
+    QObject::connect(&clock, &Clock::advanced, [&] { at.push_back(clock.now_ms()); });
+    int frames_seen = 0;
+    QObject::connect(&clock, &Clock::frame, [&](double) { frames_seen = int(at.size()); });
+    clock.advance(40);  // frames at 16 and 32 come first
+    clock.advance(0);
+    EXPECT_EQ(at, (std::vector<qint64>{40, 40}));
+    EXPECT_EQ(frames_seen, 0);
+}

@@ -4,6 +4,7 @@
 #include "platform/widgets/color_rect.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "platform/widgets/tween.h"
 #include "shell/notification_card.h"
 #include "ui/cover_picture.h"
 #include "ui/external_links.h"
@@ -19,7 +20,6 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
-#include <QAbstractAnimation>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
@@ -341,7 +341,7 @@ TEST(UpdateCardEarly, TheCheckerAsksOnceTheShellHasBooted) {
 
 TEST_F(LockTest, HintPulsesOnlyWithFadeAnimations) {
     ASSERT_NE(lock->hint_animation(), nullptr);
-    EXPECT_EQ(lock->hint_animation()->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(lock->hint_animation()->is_running());
     double low = 1.0;
     double high = 0.0;
     for (int t = 0; t < 2100; t += 20) {

@@ -1,9 +1,10 @@
 #include "ui/motion_prefs.h"
+
+#include "platform/widgets/tween.h"
 #include "support/ui_env.h"
 
 #include <gtest/gtest.h>
 
-#include <QPropertyAnimation>
 #include <QWidget>
 
 #include <utility>
@@ -70,12 +71,10 @@ TEST(MotionPrefs, EachCategoryRunsOrJumpsToItsEnd) {
             UiEnv env;
             MotionPrefs::set_category_enabled(category, on);
             QWidget w;
-            QPropertyAnimation anim(&w, "pos");
-            anim.setStartValue(QPoint(0, 0));
-            anim.setEndValue(QPoint(0, 300));
-            anim.setDuration(300);
+            Tween anim;
+            anim.add(&w, 300, 0, 300, Tween::Ease::Linear, [&w](double y) { w.move(0, int(y)); });
             bool finished = false;
-            QObject::connect(&anim, &QAbstractAnimation::finished, [&] { finished = true; });
+            QObject::connect(&anim, &Tween::finished, [&] { finished = true; });
             EXPECT_EQ(MotionPrefs::run(&anim, category), on) << qPrintable(category);
             if (on) {
                 EXPECT_FALSE(finished);
@@ -87,18 +86,6 @@ TEST(MotionPrefs, EachCategoryRunsOrJumpsToItsEnd) {
             EXPECT_EQ(w.pos(), QPoint(0, 300)) << qPrintable(category) << on;
         }
     }
-}
-
-TEST(MotionPrefs, FinishingAnEndlessAnimationStopsIt) {
-    UiEnv env;
-    QWidget w;
-    QPropertyAnimation anim(&w, "pos");
-    anim.setEndValue(QPoint(0, 10));
-    anim.setDuration(100);
-    anim.setLoopCount(-1);
-    anim.start();
-    MotionPrefs::finish(&anim);
-    EXPECT_EQ(anim.state(), QAbstractAnimation::Stopped);
 }
 
 }  // namespace

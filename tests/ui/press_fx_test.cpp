@@ -1,11 +1,11 @@
 #include "ui/press_fx.h"
 
 #include "platform/widgets/transform_effect.h"
+#include "platform/widgets/tween.h"
 #include "support/ui_env.h"
 
 #include <gtest/gtest.h>
 
-#include <QPropertyAnimation>
 #include <QPushButton>
 
 namespace {
@@ -32,22 +32,22 @@ TEST(PressFx, SquashesOnPressAndSpringsBack) {
     EXPECT_EQ(p.fx()->scale(), PressFx::PRESS_SCALE);
     p.button.setDown(false);
     emit p.button.released();
-    QPropertyAnimation* tween = PressFx::tween(&p.button);
+    Tween* tween = PressFx::tween(&p.button);
     ASSERT_NE(tween, nullptr);
-    EXPECT_EQ(tween->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(tween->is_running());
     env.advance(100);
     EXPECT_NE(p.fx()->scale(), PressFx::PRESS_SCALE);
     env.advance(150);
-    EXPECT_EQ(tween->state(), QAbstractAnimation::Stopped);
+    EXPECT_FALSE(tween->is_running());
     EXPECT_EQ(p.fx()->scale(), ONE);
 }
 
 TEST(PressFx, SpringCurveSettlesOnItsEnd) {
-    const QEasingCurve curve = PressFx::spring_out();
-    EXPECT_NEAR(curve.valueForProgress(0.0), 0.0, 1e-9);
-    EXPECT_NEAR(curve.valueForProgress(1.0), 1.0, 1e-9);
+    auto curve = [](double t) { return Tween::eased(Tween::Ease::Spring, t); };
+    EXPECT_NEAR(curve(0.0), 0.0, 1e-9);
+    EXPECT_NEAR(curve(1.0), 1.0, 1e-9);
     double peak = 0.0;
-    for (int i = 0; i <= 100; ++i) peak = std::max(peak, curve.valueForProgress(i / 100.0));
+    for (int i = 0; i <= 100; ++i) peak = std::max(peak, curve(i / 100.0));
     EXPECT_GT(peak, 1.0);  // it overshoots
 }
 
@@ -57,7 +57,7 @@ TEST(PressFx, AttachingTwiceKeepsTheFirstScale) {
     PressFx::attach(&b, PressFx::APP_PRESS_SCALE);
     PressFx::attach(&b, PressFx::ICON_PRESS_SCALE);
     EXPECT_EQ(b.property(PressFx::SCALE_PROPERTY).toPointF(), PressFx::APP_PRESS_SCALE);
-    EXPECT_EQ(b.findChildren<QPropertyAnimation*>().size(), 1);
+    EXPECT_EQ(b.findChildren<Tween*>().size(), 1);
     emit b.pressed();
     EXPECT_EQ(TransformEffect::find(&b)->scale(), PressFx::APP_PRESS_SCALE);
     PressFx::attach(nullptr);
@@ -71,7 +71,7 @@ TEST(PressFx, SpringOffLeavesTheButtonAtFullSize) {
     env.advance(300);
     EXPECT_EQ(p.fx()->scale(), ONE);
     emit p.button.released();  // the return still runs, on an unchanged scale
-    EXPECT_EQ(PressFx::tween(&p.button)->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(PressFx::tween(&p.button)->is_running());
     env.advance(300);
     EXPECT_EQ(p.fx()->scale(), ONE);
 }
@@ -84,7 +84,7 @@ TEST(PressFx, MasterOffSnapsASquashedButtonBack) {
     env.set_variable("settings:fx_master", false);  // switched off while held
     emit p.button.released();
     EXPECT_EQ(p.fx()->scale(), ONE);
-    EXPECT_NE(PressFx::tween(&p.button)->state(), QAbstractAnimation::Running);
+    EXPECT_FALSE(PressFx::tween(&p.button)->is_running());
 }
 
 TEST(PressFx, PivotFollowsResizes) {

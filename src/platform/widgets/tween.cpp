@@ -112,6 +112,7 @@ void Tween::start() {
         return;
     }
     _frame_connection = connect(_clock.data(), &Clock::frame, this, [this] { step(); });
+    _advanced_connection = connect(_clock.data(), &Clock::advanced, this, [this] { step(); });
     // Each track also begins and ends exactly on time, between frames.
     std::set<int> moments;
     for (const auto& t : _tracks) {
@@ -134,6 +135,7 @@ void Tween::play(int duration_ms, std::function<void(double)> progress, std::fun
 
 void Tween::stop_waiting() {
     disconnect(_frame_connection);
+    disconnect(_advanced_connection);
     if (_clock) {
         for (quint64 id : _timer_ids) _clock->cancel(id);
     }

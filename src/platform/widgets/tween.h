@@ -16,13 +16,15 @@ class Clock;
 //
 // Timing, the same for every tween: start() at clock time T puts every track that begins at
 // once (no delay, a positive duration) on its from value there and then. From then on a
-// track shows its value for the time passed since T on every clock frame, and also exactly
-// at the moment it begins and ends (a clock timer), so a tween of d ms has its end values as
-// soon as the clock has moved d ms, wherever the frames fall. A track of zero duration jumps
-// to its end when its delay is over; a tween whose tracks all end at 0 ms, or one started
-// without a clock, ends inside start().
+// track shows its value for the time passed since T on every clock frame, exactly at the
+// moments it begins and ends (clock timers), and, on the manual clock of tests, whenever
+// advance() stops; so a tween of d ms has its end values as soon as the clock has moved d ms,
+// wherever the frames fall. A track of zero duration jumps to its end when its delay is over;
+// a tween whose tracks all end at 0 ms, or one started without a clock, ends inside start().
 //
 // Setters, the done callback and finished handlers may kill, restart or delete the tween.
+// A tween does not ask the motion switches: its caller does (MotionPrefs::run starts it or
+// puts it at its end).
 class Tween : public QObject {
     Q_OBJECT
 public:
@@ -95,5 +97,6 @@ private:
     // tell the tween has moved on.
     quint64 _generation = 0;
     QMetaObject::Connection _frame_connection;
+    QMetaObject::Connection _advanced_connection;
     std::vector<quint64> _timer_ids;
 };

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -33,21 +34,26 @@ struct TimingCase {
     std::vector<Step> steps;  // the first step (advance 0) is the state right after start()
 };
 
-// The frames of the manual clock fall every 16 ms from 0: 96 ms after a start at 0 the last
-// frame was at 96, and an end at 250 lands at 250, not on the frame at 256.
+// The frames of the manual clock fall every 16 ms from 0; values are those of the moment the
+// clock stops (100 ms, not the frame at 96), and an end at 250 lands at 250, not on the frame
+// at 256.
 const std::vector<TimingCase> TIMING_CASES = {
     {"FromAtOnceEndExactlyOnTime",
      {{0, 250, 0, 100}},
-     {{0, {0}, false}, {100, {38.4}, false}, {149, {96}, false}, {1, {100}, true}}},
+     {{0, {0}, false}, {100, {40}, false}, {149, {99.6}, false}, {1, {100}, true}}},
     {"DelayLeavesTheValueAloneUntilItBegins",
      {{100, 100, 10, 20}},
      {{0, {UNSET}, false}, {99, {UNSET}, false}, {1, {10}, false}, {100, {20}, true}}},
-    {"ZeroDurationJumpsWhenItsDelayIsOver", {{50, 0, 0, 1}}, {{0, {UNSET}, false}, {49, {UNSET}, false}, {1, {1}, true}}},
+    {"ZeroDurationJumpsWhenItsDelayIsOver",
+     {{50, 0, 0, 1}},
+     {{0, {UNSET}, false}, {49, {UNSET}, false}, {1, {1}, true}}},
     {"AllZeroEndsInsideStart", {{0, 0, 3, 7}}, {{0, {7}, true}}},
     {"ParallelTracksEndOnTheirOwnTimes",
      {{0, 100, 0, 1}, {0, 200, 0, 1}, {150, 50, 5, 6}},
      {{0, {0, 0, UNSET}, false}, {100, {1, 0.5, UNSET}, false}, {50, {1, 0.75, 5}, false}, {50, {1, 1, 6}, true}}},
 };
+
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenTiming : public ::testing::TestWithParam<TimingCase> {};
 
