@@ -4,9 +4,10 @@
 #include "core/i18n.h"
 #include "engine/engine.h"
 #include "platform/color_util.h"
-#include "platform/widgets/picture_box.h"
 #include "platform/widgets/style_sheet.h"
+#include "ui/label_util.h"
 #include "ui/media_bridge.h"
+#include "ui/media_picture.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -47,16 +48,11 @@ QWidget* MediaPlaceholderUtil::add_to(QWidget* parent, bool is_image) {
     StyleSheet::set_panel(panel, box);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(6, 6, 6, 6);
-    auto* label = new QLabel(panel);
-    label->setObjectName(QStringLiteral("Label"));
-    label->setTextFormat(Qt::PlainText);
-    label->setText(is_image ? tr("gallery.media_missing", "Sin imagen") : tr("audio.missing", "Sin audio"));
+    QLabel* label = LabelUtil::make(panel, QStringLiteral("Label"),
+                                    is_image ? tr("gallery.media_missing", "Sin imagen") : tr("audio.missing", "Sin audio"),
+                                    12, ColorUtil::rgb(1.0, 0.5, 0.45));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    QFont f = label->font();
-    f.setPixelSize(12);
-    label->setFont(f);
-    StyleSheet::apply(label, ControlLook().text(ControlLook::NORMAL, ColorUtil::rgb(1.0, 0.5, 0.45)));
     layout->addWidget(label);
     append_child(parent, panel);
     return panel;
@@ -75,10 +71,9 @@ void MediaPlaceholderUtil::append_narration_media(QWidget* vbox, const json::obj
         if (AssetContent::is_image(path)) {
             const QImage image = AssetContent::load_texture(path);
             if (!image.isNull()) {
-                auto* picture = new PictureBox(vbox);
+                auto* picture = new MediaPicture(vbox);
                 picture->setObjectName(QStringLiteral("NarrationPicture"));
-                picture->setProperty(PICTURE_PROPERTY, true);
-                picture->setProperty("media_ref", path);
+                picture->set_media(path);
                 picture->setMinimumSize(NARRATION_IMAGE_MIN_W, NARRATION_IMAGE_MIN_H);
                 picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
                 picture->set_pixmap(QPixmap::fromImage(image));

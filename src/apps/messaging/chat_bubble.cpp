@@ -7,21 +7,18 @@
 #include "platform/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"
-#include "platform/widgets/picture_box.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "ui/label_util.h"
 #include "ui/media_bridge.h"
 #include "ui/media_placeholder_util.h"
 #include "ui/motion_prefs.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_text_scale.h"
 
-#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,31 +28,9 @@ using S = ControlLook::State;
 
 namespace {
 
-void set_font_px(QWidget* w, int px) {
-    QFont f = w->font();
-    f.setPixelSize(px);
-    w->setFont(f);
-}
-
-QLabel* make_label(QWidget* parent, const QString& name, int px) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    set_font_px(label, px);
-    return label;
-}
-
 bool valid_colour(const QString& text, QColor* out) { return !text.trimmed().isEmpty() && ColorUtil::try_parse(text.trimmed(), out); }
 
-QPropertyAnimation* tween(QObject* target, const char* property, const QVariant& from, const QVariant& to, double seconds,
-                          QEasingCurve::Type ease, QObject* parent) {
-    auto* a = new QPropertyAnimation(target, property, parent);
-    a->setStartValue(from);
-    a->setEndValue(to);
-    a->setDuration(std::max(1, int(std::lround(seconds * 1000.0))));
-    a->setEasingCurve(ease);
-    return a;
-}
+int ms(double seconds) { return std::max(1, int(std::lround(seconds * 1000.0))); }
 
 }  // namespace
 
@@ -81,6 +56,7 @@ QPixmap ChatBubble::video_tile() {
 
 QColor ChatBubble::player_blue() { return ColorUtil::rgb(0.15, 0.45, 0.85); }
 QColor ChatBubble::other_slate() { return ColorUtil::rgb(0.2, 0.2, 0.25); }
+QColor ChatBubble::hint_colour() { return ColorUtil::rgb(0.75, 0.85, 1.0, 0.9); }
 
 ChatBubble::ChatBubble(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ChatBubble"));
@@ -107,8 +83,7 @@ ChatBubble::ChatBubble(QWidget* parent) : QWidget(parent) {
     _column_layout->setSpacing(2);
     row->addWidget(_column, 0);
 
-    _sender_label = make_label(_column, QStringLiteral("SenderLabel"), 11);
-    StyleSheet::apply(_sender_label, ControlLook().text(S::NORMAL, PhoneThemeUtil::COLOR_TEXT_SECONDARY));
+    _sender_label = LabelUtil::make(_column, QStringLiteral("SenderLabel"), QString(), 11, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
     _sender_label->hide();
     _column_layout->addWidget(_sender_label);
 
@@ -121,21 +96,19 @@ ChatBubble::ChatBubble(QWidget* parent) : QWidget(parent) {
     _inner->setSpacing(4);
     _column_layout->addWidget(_panel);
 
-    _message = make_label(_panel, QStringLiteral("MessageText"), 15);
+    _message = LabelUtil::make(_panel, QStringLiteral("MessageText"), QString(), 15);
     _message->setWordWrap(true);
     _inner->addWidget(_message);
 
-    _picture = new PictureBox(_panel);
+    _picture = new MediaPicture(_panel);
     _picture->setObjectName(QStringLiteral("MediaTexture"));
-    _picture->setProperty(PICTURE_PROPERTY, true);
     _picture->setMinimumSize(200, 140);
     _picture->setMaximumHeight(240);
     _picture->hide();
     _inner->addWidget(_picture);
 
-    _time = make_label(_panel, QStringLiteral("TimeLabel"), 10);
+    _time = LabelUtil::make(_panel, QStringLiteral("TimeLabel"), QString(), 10, ColorUtil::rgb(1.0, 1.0, 1.0, 0.55));
     _time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    StyleSheet::apply(_time, ControlLook().text(S::NORMAL, ColorUtil::rgb(1.0, 1.0, 1.0, 0.55)));
     _time->hide();
     _inner->addWidget(_time);
 
@@ -169,11 +142,17 @@ GestureFilter* ChatBubble::gestures() {
     return _gestures;
 }
 
-QString ChatBubble::node_id() const { return property("node_id").toString(); }
-
-int ChatBubble::group_index() const {
-    const QVariant v = property("group_index");
-    return v.isValid() ? v.toInt() : -1;
+void ChatBubble::set_marks(const QString& node_id, int group_index, bool in_person) {
+    if (!node_id.isEmpty()) {
+        _node_id = node_id;
+        _in_person = in_person;
+        setProperty("node_id", node_id);
+        setProperty("is_in_person", in_person);
+    }
+    if (group_index >= 0) {
+        _group_index = group_index;
+        setProperty("group_index", group_index);
+    }
 }
 
 void ChatBubble::setup(const QString& sender, const QString& text, const QString& media, bool is_player,
@@ -253,7 +232,7 @@ void ChatBubble::apply_text_color(const QString& bubble_text_color) {
     QColor c;
     if (!valid_colour(bubble_text_color, &c) && !valid_colour(_text_color_arg, &c)) c = PhoneThemeUtil::COLOR_TEXT;
     _message_color = c;
-    StyleSheet::apply(_message, ControlLook().text(S::NORMAL, c));
+    LabelUtil::set_colour(_message, c);
 }
 
 void ChatBubble::set_bubble_colors(const QString& bubble_color, const QString& bubble_text_color) {
@@ -328,7 +307,7 @@ void ChatBubble::play_entrance(double pacing) {
     TransformEffect* fx = TransformEffect::of(this);
     fx->set_pivot(QPointF(0.0, 0.0));
     if (_entrance) {
-        _entrance->stop();
+        _entrance->kill();
         _entrance->deleteLater();
         _entrance = nullptr;
     }
@@ -338,28 +317,28 @@ void ChatBubble::play_entrance(double pacing) {
         return;
     }
     const double k = std::clamp(pacing, 0.25, 1.0);
-    auto* group = new QParallelAnimationGroup(this);
+    auto* tween = new Tween(this);
+    auto opacity = [fx](double v) { fx->set_opacity(v); };
     fx->set_opacity(0.0);
     if (_is_player) {
         fx->set_scale(QPointF(0.8, 0.8));
-        group->addAnimation(tween(fx, "scale", QPointF(0.8, 0.8), QPointF(1.0, 1.0), 0.25 * k, QEasingCurve::OutBack, group));
-        group->addAnimation(tween(fx, "opacity", 0.0, 1.0, 0.2 * k, QEasingCurve::OutSine, group));
+        tween->add(fx, ms(0.25 * k), 0.8, 1.0, Tween::Ease::BackOut, [fx](double v) { fx->set_scale(QPointF(v, v)); });
+        tween->add(fx, ms(0.2 * k), 0.0, 1.0, Tween::Ease::SineOut, opacity);
     } else {
         fx->set_scale(QPointF(1.0, 1.5));
-        group->addAnimation(tween(fx, "opacity", 0.0, 1.0, 0.3 * k, QEasingCurve::OutCirc, group));
-        group->addAnimation(tween(fx, "scale", QPointF(1.0, 1.5), QPointF(1.0, 1.0), 0.3 * k, QEasingCurve::OutCirc, group));
+        tween->add(fx, ms(0.3 * k), 0.0, 1.0, Tween::Ease::CircOut, opacity);
+        tween->add(fx, ms(0.3 * k), 1.5, 1.0, Tween::Ease::CircOut, [fx](double v) { fx->set_scale(QPointF(1.0, v)); });
     }
-    _entrance = group;
-    group->start(QAbstractAnimation::KeepWhenStopped);
+    _entrance = tween;
+    tween->start();
 }
 
 void ChatBubble::set_rewind_tap_hint(bool active) {
     if (active) {
         if (!_hint) {
-            _hint = make_label(_column, QStringLiteral("RewindTapHint"), 11);
+            _hint = LabelUtil::make(_column, QStringLiteral("RewindTapHint"), QString(), 11, hint_colour());
             _hint->setAlignment(Qt::AlignCenter);
             _hint->setWordWrap(true);
-            StyleSheet::apply(_hint, ControlLook().text(S::NORMAL, ColorUtil::rgb(0.75, 0.85, 1.0, 0.9)));
             _column_layout->addWidget(_hint);
             UiTextScale::apply_to(_hint);
         }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "ui/media_picture.h"
+
+#include "platform/widgets/tween.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class GestureFilter;
-class PictureBox;
 class QLabel;
-#include <QParallelAnimationGroup>
 class QVBoxLayout;
 class RoundAvatar;
 
@@ -17,8 +19,10 @@ class RoundAvatar;
 // what it is given, opens its picture in the shared media viewer on a tap, and reports a long
 // press with the dialogue node it stands for.
 //
-// Marks set by the owner after setup, as dynamic properties: "node_id" (text; "" or absent
-// outside a dialogue), "group_index" (integer; absent means -1) and "is_in_person" (bool).
+// Marks set by the owner after setup (set_marks): the dialogue node the bubble stands for (""
+// outside a dialogue), the message index inside a group node (-1 for none) and whether it was
+// built in the in-person mode. They are also shown as the row marks "node_id", "group_index"
+// and "is_in_person".
 //
 // Gestures: by default the bubble watches itself with a gesture filter of its own. A screen
 // that already runs one filter over its scroll area hands it over with use_gestures() before
@@ -35,8 +39,6 @@ public:
     static constexpr int AVATAR_SIDE = 36;
     static constexpr int RADIUS = 16;
     static constexpr int PLAYER_TAIL_RADIUS = 4;
-    // Marks the controls whose taps open the media viewer instead of counting as chat taps.
-    static constexpr const char* PICTURE_PROPERTY = "chat_picture";
     // Set on the picture slot while it shows the tile of a video.
     static constexpr const char* VIDEO_PROPERTY = "chat_video";
 
@@ -45,6 +47,8 @@ public:
 
     static QColor player_blue();
     static QColor other_slate();
+    // The tint of the rewind hint under a bubble (and of the hint row after other rows).
+    static QColor hint_colour();
 
     explicit ChatBubble(QWidget* parent = nullptr);
     ~ChatBubble() override;
@@ -67,8 +71,11 @@ public:
     QString text_content() const { return _text; }
     QString media_path() const { return _media; }
     bool is_player() const { return _is_player; }
-    QString node_id() const;
-    int group_index() const;
+    // The marks; a node id of "" sets none, a negative group index leaves "group_index" out.
+    void set_marks(const QString& node_id, int group_index, bool in_person);
+    QString node_id() const { return _node_id; }
+    int group_index() const { return _group_index; }
+    bool is_in_person() const { return _in_person; }
 
     // What is drawn now (tests and the colour refresh read these).
     QColor panel_color() const { return _panel_color; }
@@ -78,10 +85,11 @@ public:
     QLabel* sender_label() const { return _sender_label; }
     QLabel* time_label() const { return _time; }
     RoundAvatar* avatar() const { return _avatar; }
-    PictureBox* picture() const { return _picture; }
+    MediaPicture* picture() const { return _picture; }
     QWidget* audio_row() const { return _audio_row; }
     QLabel* rewind_hint() const { return _hint; }
-    QParallelAnimationGroup* entrance() const { return _entrance; }
+    // The entrance played last (null when none played, or when fades are off).
+    Tween* entrance() const { return _entrance; }
 
 signals:
     void long_pressed(const QString& node_id, int group_index);
@@ -99,6 +107,9 @@ private:
     QString _text;
     QString _media;
     bool _is_player = false;
+    QString _node_id;
+    int _group_index = -1;
+    bool _in_person = false;
     QString _text_color_arg;
     QColor _panel_color;
     QColor _message_color;
@@ -115,9 +126,9 @@ private:
     QWidget* _panel = nullptr;
     QVBoxLayout* _inner = nullptr;
     QLabel* _message = nullptr;
-    PictureBox* _picture = nullptr;
+    MediaPicture* _picture = nullptr;
     QLabel* _time = nullptr;
     QPointer<QWidget> _audio_row;
     QLabel* _hint = nullptr;
-    QPointer<QParallelAnimationGroup> _entrance;
+    QPointer<Tween> _entrance;
 };

@@ -10,9 +10,10 @@
 #include "engine/vn_manager.h"
 #include "platform/color_util.h"
 #include "platform/widgets/gesture_filter.h"
-#include "platform/widgets/picture_box.h"
 #include "platform/widgets/style_sheet.h"
+#include "ui/label_util.h"
 #include "ui/media_bridge.h"
+#include "ui/media_picture.h"
 #include "ui/media_placeholder_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"
@@ -24,29 +25,6 @@
 #include <QVBoxLayout>
 
 using S = ControlLook::State;
-
-namespace ChatLook {
-
-void set_font_px(QWidget* w, int px, bool bold) {
-    QFont f = w->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    w->setFont(f);
-}
-
-QLabel* make_label(QWidget* parent, const QString& name, int px, const QColor& color) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    set_font_px(label, px);
-    StyleSheet::apply(label, ControlLook().text(S::NORMAL, color));
-    return label;
-}
-
-}  // namespace ChatLook
-
-using ChatLook::make_label;
-using ChatLook::set_font_px;
 
 namespace {
 
@@ -89,16 +67,14 @@ void style_row_button(QPushButton* button) {
                                   .box({S::NORMAL, S::FOCUS, S::DISABLED}, pill)
                                   .box({S::HOVER, S::PRESSED}, pill_down)
                                   .text({S::NORMAL, S::HOVER, S::PRESSED, S::FOCUS}, ColorUtil::rgb(0.72, 0.7, 1.0)));
-    set_font_px(button, 13);
+    LabelUtil::set_font(button, 13);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
 }
 
 // A picture inside a row that opens the media viewer on a tap.
-void make_tappable(GestureFilter* gestures, QWidget* picture, const QString& ref, const QString& caption) {
-    picture->setProperty(ChatBubble::PICTURE_PROPERTY, true);
-    picture->setProperty("media_ref", ref);
-    picture->setProperty("media_caption", caption);
+void make_tappable(GestureFilter* gestures, MediaPicture* picture, const QString& ref, const QString& caption) {
+    picture->set_media(ref, caption);
     if (!gestures) return;
     GestureFilter::Options tap;
     tap.tap_distance = int(TAP_DRAG_THRESHOLD);
@@ -120,8 +96,8 @@ NarrationBlock::NarrationBlock(const QString& node_id, const json::object& node,
         _main_text = new RevealLabel(panel);
         _main_text->setObjectName(QStringLiteral("NarrationText"));
         _main_text->setAlignment(Qt::AlignCenter);
-        set_font_px(_main_text, 13);
-        StyleSheet::apply(_main_text, ControlLook().text(S::NORMAL, ColorUtil::rgb(0.86, 0.86, 0.92)));
+        LabelUtil::set_font(_main_text, 13);
+        LabelUtil::set_colour(_main_text, ColorUtil::rgb(0.86, 0.86, 0.92));
         _main_text->set_full_text(text);
         box->addWidget(_main_text);
     }
@@ -130,8 +106,7 @@ NarrationBlock::NarrationBlock(const QString& node_id, const json::object& node,
     MediaPlaceholderUtil::append_narration_media(panel, node);
     const QString media_path = rec::raw_text(node, "media_path");
     if (box->count() > before && !media_path.isEmpty() && AssetContent::exists(media_path) && AssetContent::is_image(media_path)) {
-        QWidget* added = box->itemAt(box->count() - 1)->widget();
-        if (added && added->property(MediaPlaceholderUtil::PICTURE_PROPERTY).toBool()) {
+        if (auto* added = qobject_cast<MediaPicture*>(box->itemAt(box->count() - 1)->widget())) {
             make_tappable(gestures, added, media_path, QString());
         }
     }
@@ -149,7 +124,7 @@ NarrationBlock::NarrationBlock(const QString& node_id, const json::object& node,
             const QString caption = rec::text(block, "caption");
             const QImage image = (!path.isEmpty() && AssetContent::exists(path)) ? AssetContent::load_texture(path) : QImage();
             if (!image.isNull()) {
-                auto* picture = new PictureBox(panel);
+                auto* picture = new MediaPicture(panel);
                 picture->setObjectName(QStringLiteral("BlockImage"));
                 picture->setMinimumSize(260, 140);
                 picture->setMaximumHeight(220);
@@ -158,8 +133,8 @@ NarrationBlock::NarrationBlock(const QString& node_id, const json::object& node,
                 make_tappable(gestures, picture, path, caption);
             }
             if (!caption.isEmpty()) {
-                QLabel* label = make_label(panel, QStringLiteral("BlockCaption"), 11, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
-                label->setText(caption);
+                QLabel* label = LabelUtil::make(panel, QStringLiteral("BlockCaption"), caption, 11,
+                                                PhoneThemeUtil::COLOR_TEXT_SECONDARY);
                 label->setAlignment(Qt::AlignCenter);
                 label->setWordWrap(true);
                 box->addWidget(label);
@@ -168,8 +143,7 @@ NarrationBlock::NarrationBlock(const QString& node_id, const json::object& node,
         }
         const QString block_text = rec::raw_text(block, "text");
         if (block_text.trimmed().isEmpty()) continue;
-        QLabel* label = make_label(panel, QStringLiteral("BlockText"), 12, ColorUtil::rgb(0.86, 0.86, 0.92));
-        label->setText(block_text);
+        QLabel* label = LabelUtil::make(panel, QStringLiteral("BlockText"), block_text, 12, ColorUtil::rgb(0.86, 0.86, 0.92));
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         box->addWidget(label);
@@ -218,8 +192,7 @@ MissedCallRow::MissedCallRow(const QString& node_id, const json::object& node, Q
                              : I18n::translate(QStringLiteral("missed_call.label"), QStringLiteral("Llamada perdida"));
     const int count = std::max<int>(1, int(rec::integer(node, "count", 1)));
     if (count > 1) label += QString::asprintf(" (%d)", count);
-    QLabel* text = make_label(pill, QStringLiteral("MissedCallLabel"), 13, ColorUtil::rgb(1.0, 0.62, 0.6));
-    text->setText(label);
+    QLabel* text = LabelUtil::make(pill, QStringLiteral("MissedCallLabel"), label, 13, ColorUtil::rgb(1.0, 0.62, 0.6));
     line->addWidget(text, 0, Qt::AlignVCenter);
     line->addStretch(1);
     column->addLayout(line);
@@ -234,8 +207,8 @@ MissedCallRow::MissedCallRow(const QString& node_id, const json::object& node, Q
     const QString stamp = rec::text(node, "timestamp");
     if (!stamp.isEmpty()) parts << stamp;
     if (!parts.isEmpty()) {
-        QLabel* sub = make_label(pill, QStringLiteral("MissedCallDetail"), 11, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
-        sub->setText(parts.join(QStringLiteral(" · ")));
+        QLabel* sub = LabelUtil::make(pill, QStringLiteral("MissedCallDetail"), parts.join(QStringLiteral(" · ")), 11,
+                                      PhoneThemeUtil::COLOR_TEXT_SECONDARY);
         sub->setAlignment(Qt::AlignCenter);
         column->addWidget(sub);
     }
@@ -252,16 +225,15 @@ VnResultRow::VnResultRow(const QString& scene_id, const json::object& scene, Ges
     box->setContentsMargins(16, 12, 16, 12);
     box->setSpacing(8);
     const QString title = VNContent::title(scene);
-    QLabel* heading = make_label(panel, QStringLiteral("VNTitle"), 14, PhoneThemeUtil::COLOR_TEXT);
-    set_font_px(heading, 14, true);
-    heading->setText(QStringLiteral("🎬 ") + title);
+    QLabel* heading = LabelUtil::make(panel, QStringLiteral("VNTitle"), QStringLiteral("🎬 ") + title, 14,
+                                      PhoneThemeUtil::COLOR_TEXT, true);
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);
     box->addWidget(heading);
     const QString poster = VNContent::poster_ref(scene);
     const QImage image = poster.isEmpty() ? QImage() : AssetContent::load_texture(poster);
     if (!image.isNull()) {
-        auto* picture = new PictureBox(panel);
+        auto* picture = new MediaPicture(panel);
         picture->setObjectName(QStringLiteral("VNPoster"));
         picture->setMinimumSize(240, 135);
         picture->setMaximumHeight(200);

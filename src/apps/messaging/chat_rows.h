@@ -2,25 +2,16 @@
 
 #include "platform/json_record.h"
 
-#include <QColor>
 #include <QString>
 #include <QWidget>
 
 class GestureFilter;
-class QLabel;
 class RevealLabel;
-
-// The looks the chat's rows and screen share.
-namespace ChatLook {
-void set_font_px(QWidget* w, int px, bool bold = false);
-// A plain-text label in a colour.
-QLabel* make_label(QWidget* parent, const QString& name, int px, const QColor& color);
-}  // namespace ChatLook
 
 // The rows of the chat other than message bubbles. Each is a full-width row holding a
 // centred panel; its marks ("node_id", "row_kind") are set by the constructor. Pictures that
-// open the media viewer on a tap carry ChatBubble::PICTURE_PROPERTY with "media_ref" and
-// "media_caption", and are watched by the chat's gesture filter.
+// open the media viewer on a tap are MediaPictures with their reference and caption, watched
+// by the chat's gesture filter.
 
 // A `narration` node: its text, its media, its blocks and its link.
 class NarrationBlock : public QWidget {

@@ -1,75 +1,55 @@
 #include "apps/messaging/chat_view.h"
 
 #include "apps/messaging/chat_bubble.h"
+#include "apps/messaging/chat_dialogue.h"
+#include "apps/messaging/chat_header.h"
+#include "apps/messaging/chat_history.h"
+#include "apps/messaging/chat_input_bar.h"
+#include "apps/messaging/chat_presenter.h"
+#include "apps/messaging/chat_reply_panel.h"
+#include "apps/messaging/chat_rewind.h"
+#include "apps/messaging/chat_row_factory.h"
 #include "apps/messaging/chat_row_list.h"
 #include "apps/messaging/chat_rows.h"
-#include "apps/messaging/reveal_label.h"
-#include "ui/round_avatar.h"
+#include "apps/messaging/typing_indicator.h"
 #include "content/asset_content.h"
 #include "content/dialogue_content.h"
 #include "content/vn_content.h"
+#include "core/chat_time_stamps.h"
 #include "core/content_loader.h"
 #include "core/dialogue_manager.h"
 #include "core/game_state.h"
 #include "core/i18n.h"
 #include "engine/engine.h"
-#include "engine/vn_manager.h"
+#include "engine/messaging_focus.h"
 #include "platform/clock.h"
-#include "platform/color_util.h"
 #include "platform/widgets/anchors.h"
-#include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"
-#include "platform/widgets/picture_box.h"
 #include "platform/widgets/style_sheet.h"
-#include "platform/widgets/transform_effect.h"
-#include "platform/widgets/wait_animation.h"
 #include "ui/bubble_color_modal.h"
 #include "ui/external_links.h"
 #include "ui/media_bridge.h"
-#include "ui/media_placeholder_util.h"
-#include "ui/motion_prefs.h"
+#include "ui/media_picture.h"
 #include "ui/phone_theme_util.h"
-#include "ui/press_fx.h"
 #include "ui/ui_icons_util.h"
-#include "ui/ui_text_scale.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPropertyAnimation>
+#include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QSequentialAnimationGroup>
-#include <QUrl>
-#include <QVBoxLayout>
 
-#include <cmath>
-
-using S = ControlLook::State;
-using ChatLook::make_label;
-using ChatLook::set_font_px;
+#include <algorithm>
 
 namespace {
 
-void style_header_button(QPushButton* button) {
-    StyleBox flat = StyleBox::empty();
-    flat.set_margins(6, 6, 4, 4);
-    StyleBox down = flat;
-    down.background = ColorUtil::rgb(1.0, 1.0, 1.0, 0.08);
-    down.set_radius_all(8);
-    StyleSheet::apply(button, ControlLook()
-                                  .box({S::NORMAL, S::FOCUS, S::DISABLED}, flat)
-                                  .box({S::HOVER, S::PRESSED}, down)
-                                  .text({S::NORMAL, S::HOVER, S::PRESSED, S::FOCUS}, PhoneThemeUtil::COLOR_TEXT)
-                                  .text(S::DISABLED, PhoneThemeUtil::COLOR_TEXT_MUTED));
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
-    set_font_px(button, 16, true);
-}
-
 QString capitalised(const QString& id) { return id.isEmpty() ? id : id.left(1).toUpper() + id.mid(1); }
+
+bool in_bubble(const QWidget* widget) {
+    for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<const ChatBubble*>(w)) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -79,21 +59,16 @@ ChatView::ChatView(QWidget* parent) : QWidget(parent) {
     StyleSheet::set_panel(this, StyleBox::of(PhoneThemeUtil::COLOR_BG_DEEP));
     build();
     connect_engine();
-    refresh_texts();
+    _input_bar->retranslate();
     refresh_speed_button();
     refresh_step_back_button();
-    _choices->hide();
+    _replies->hide();
     refresh_input_area();
 }
 
 ChatView::~ChatView() {
     _left = true;
-    ++_generation;
-}
-
-qint64 ChatView::now_ms() {
-    Clock* clock = Engine::clock();
-    return clock ? clock->now_ms() : 0;
+    _presenter->abandon();
 }
 
 bool ChatView::in_tree() const {
@@ -103,7 +78,11 @@ bool ChatView::in_tree() const {
 }
 
 void ChatView::build() {
-    build_header();
+    _header = new ChatHeader(this, HEADER_HEIGHT);
+    connect(_header, &ChatHeader::back_pressed, this, &ChatView::back_pressed);
+    connect(_header, &ChatHeader::step_back_pressed, this, &ChatView::step_back);
+    connect(_header, &ChatHeader::pause_pressed, this, &ChatView::toggle_pause);
+    connect(_header, &ChatHeader::avatar_pressed, this, &ChatView::open_color_picker);
 
     _scroll = new ChatRowList(this);
     _scroll->setObjectName(QStringLiteral("MessageScroll"));
@@ -112,11 +91,6 @@ void ChatView::build() {
     _scroll->setStyleSheet(QStringLiteral("QAbstractScrollArea#MessageScroll, QWidget#MessageList "
                                           "{ background: transparent; border: none; }"));
     UiIconsUtil::thin_scrollbar(_scroll);
-    _scroll->set_builder([this](ChatRow& row, QWidget* parent) { return build_row(row, parent); });
-    _scroll->set_estimator([this](const ChatRow& row, int width) { return estimate_row(row, width); });
-    _scroll->set_fitter([](ChatRow& row, QWidget* widget, int width) {
-        if (row.kind == ChatRow::Kind::BUBBLE) static_cast<ChatBubble*>(widget)->fit_to_width(width);
-    });
     AnchorSpec scroll_spec = AnchorSpec::full_rect();
     scroll_spec.offset_top = HEADER_HEIGHT;
     scroll_spec.offset_bottom = int(SCROLL_BOTTOM_NO_CHOICES);
@@ -134,11 +108,7 @@ void ChatView::build() {
         _follow = bar->maximum() <= 0 || value >= bar->maximum() - bar->pageStep() - SCROLL_FOLLOW_DEADZONE;
     });
 
-    _choices = new QWidget(this);
-    _choices->setObjectName(QStringLiteral("ChoicesArea"));
-    auto* choices_layout = new QVBoxLayout(_choices);
-    choices_layout->setContentsMargins(16, 0, 16, 0);
-    choices_layout->setSpacing(0);
+    _replies = new ChatReplyPanel(this);
     AnchorSpec choices_spec;
     choices_spec.left = 0.0;
     choices_spec.right = 1.0;
@@ -146,184 +116,51 @@ void ChatView::build() {
     choices_spec.bottom = 1.0;
     choices_spec.offset_top = int(CHOICES_AREA_TOP_DEFAULT);
     choices_spec.offset_bottom = int(CHOICES_AREA_BOTTOM);
-    Anchors::set(_choices, choices_spec);
+    Anchors::set(_replies, choices_spec);
+    connect(_replies, &ChatReplyPanel::reply_pressed, this, &ChatView::pick_reply);
 
-    _input_area = new QWidget(this);
-    _input_area->setObjectName(QStringLiteral("InputArea"));
-    auto* input_row = new QHBoxLayout(_input_area);
-    input_row->setContentsMargins(14, 6, 14, 6);
-    input_row->setSpacing(8);
-    _input = new QLineEdit(_input_area);
-    _input->setObjectName(QStringLiteral("InputField"));
-    UiIconsUtil::style_pill_input(_input);
-    set_font_px(_input, 14);
-    input_row->addWidget(_input, 1);
-    _send = new QPushButton(_input_area);
-    _send->setObjectName(QStringLiteral("SendBtn"));
-    style_header_button(_send);
-    UiIconsUtil::apply_button_icon(_send, QStringLiteral("send"), 18);
-    PressFx::attach(_send);
-    input_row->addWidget(_send);
+    _input_bar = new ChatInputBar(this);
     AnchorSpec input_spec;
     input_spec.right = 1.0;
     input_spec.top = 1.0;
     input_spec.bottom = 1.0;
     input_spec.offset_top = int(CHOICES_AREA_BOTTOM) + 2;
     input_spec.offset_bottom = -46;
-    Anchors::set(_input_area, input_spec);
-    connect(_send, &QPushButton::clicked, this, &ChatView::send_text);
-    connect(_input, &QLineEdit::returnPressed, this, &ChatView::send_text);
+    Anchors::set(_input_bar, input_spec);
+    connect(_input_bar, &ChatInputBar::text_sent, this, &ChatView::add_local_player_bubble);
 
-    build_typing_indicator();
-}
+    _typing = new TypingIndicator(this);
+    _factory = new ChatRowFactory(_gestures, _typing, this);
+    connect(_factory, &ChatRowFactory::link_requested, this, &ChatView::open_link);
+    _scroll->set_builder([this](ChatRow& row, QWidget* parent) { return _factory->build(row, parent); });
+    _scroll->set_estimator([this](const ChatRow& row, int width) { return _factory->estimate(row, width); });
+    _scroll->set_fitter(&ChatRowFactory::fit);
 
-void ChatView::build_header() {
-    _header = PhoneThemeUtil::make_header_bar(this, QStringLiteral("Header"), HEADER_HEIGHT);
-    auto* row = new QHBoxLayout(_header);
-    row->setContentsMargins(6, 6, 10, 6);
-    row->setSpacing(6);
-
-    _back = new QPushButton(_header);
-    _back->setObjectName(QStringLiteral("BackBtn"));
-    style_header_button(_back);
-    UiIconsUtil::apply_button_icon(_back, QStringLiteral("chevron_left"), 20);
-    PressFx::attach(_back, PressFx::ICON_PRESS_SCALE);
-    row->addWidget(_back);
-    connect(_back, &QPushButton::clicked, this, [this] { emit back_pressed(); });
-
-    _avatar_area = new QWidget(_header);
-    _avatar_area->setObjectName(QStringLiteral("AvatarArea"));
-    _avatar_area->setFixedSize(44, 44);
-    _avatar_area->setCursor(Qt::PointingHandCursor);
-    _avatar = new RoundAvatar(_avatar_area, 44);
-    _avatar->setObjectName(QStringLiteral("AvatarImage"));
-    _avatar->set_mask_radius(0.5);
-    _fallback_avatar = new QLabel(_avatar_area);
-    _fallback_avatar->setObjectName(QStringLiteral("FallbackAvatar"));
-    _fallback_avatar->setTextFormat(Qt::PlainText);
-    _fallback_avatar->setAlignment(Qt::AlignCenter);
-    _fallback_avatar->setFixedSize(44, 44);
-    set_font_px(_fallback_avatar, 18, true);
-    StyleBox disc = StyleBox::of(PhoneThemeUtil::COLOR_ACCENT_SOFT);
-    disc.set_radius_all(22);
-    disc.set_border_all(1, PhoneThemeUtil::COLOR_ACCENT);
-    disc.set_margins_all(0);
-    StyleSheet::replace(_fallback_avatar, ControlLook().box(S::NORMAL, disc).text(S::NORMAL, PhoneThemeUtil::COLOR_TEXT));
-    _avatar->hide();
-    _avatar_area->installEventFilter(this);
-    _avatar->installEventFilter(this);
-    _fallback_avatar->installEventFilter(this);
-    row->addWidget(_avatar_area);
-
-    _title = make_label(_header, QStringLiteral("Title"), 17, PhoneThemeUtil::COLOR_TEXT);
-    set_font_px(_title, 17, true);
-    _title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->addWidget(_title, 1);
-
-    _speed = new QPushButton(_header);
-    _speed->setObjectName(QStringLiteral("SpeedBtn"));
-    style_header_button(_speed);
-    PressFx::attach(_speed);
-    row->addWidget(_speed);
-    connect(_speed, &QPushButton::clicked, this, [this] {
-        GameState* state = Engine::game_state();
-        if (!state) return;
-        const QString now = rec::text_of(state->get_variable(QStringLiteral("settings:chat_speed"), "normal"));
-        const QString next = now == QLatin1String("normal") ? QStringLiteral("fast")
-                             : now == QLatin1String("fast") ? QStringLiteral("extra")
-                                                             : QStringLiteral("normal");
-        state->set_variable(QStringLiteral("settings:chat_speed"), json::value(rec::str(next)));
-        refresh_speed_button();
-    });
-
-    _step_back = new QPushButton(_header);
-    _step_back->setObjectName(QStringLiteral("StepBackBtn"));
-    style_header_button(_step_back);
-    _step_back->setText(QStringLiteral("↶"));
-    PressFx::attach(_step_back);
-    row->addWidget(_step_back);
-    connect(_step_back, &QPushButton::clicked, this, &ChatView::step_back);
-
-    _pause = new QPushButton(_header);
-    _pause->setObjectName(QStringLiteral("PauseBtn"));
-    style_header_button(_pause);
-    UiIconsUtil::apply_button_icon(_pause, QStringLiteral("audio_pause"), 16);
-    PressFx::attach(_pause);
-    row->addWidget(_pause);
-    connect(_pause, &QPushButton::clicked, this, &ChatView::toggle_pause);
-}
-
-void ChatView::build_typing_indicator() {
-    _typing = new QWidget();
-    _typing->setObjectName(QStringLiteral("TypingIndicator"));
-    auto* row = new QHBoxLayout(_typing);
-    row->setContentsMargins(10 + ChatBubble::AVATAR_SIDE + 8, 3, 10, 3);
-    auto* panel = new QWidget(_typing);
-    panel->setObjectName(QStringLiteral("TypingPanel"));
-    panel->setAttribute(Qt::WA_StyledBackground, true);
-    StyleBox box = StyleBox::of(ChatBubble::other_slate());
-    box.set_radius_all(16);
-    box.set_margins_all(0);
-    StyleSheet::set_panel(panel, box);
-    auto* dots = new QHBoxLayout(panel);
-    dots->setContentsMargins(14, 12, 14, 12);
-    dots->setSpacing(5);
-    for (int i = 0; i < 3; ++i) {
-        QWidget* dot = UiIconsUtil::make_typing_dot(6.0, 1.0);
-        dot->setParent(panel);
-        dots->addWidget(dot);
-        TransformEffect* fx = TransformEffect::of(dot);
-        fx->set_opacity(0.5);
-        auto* loop = new QSequentialAnimationGroup(_typing);
-        loop->setObjectName(QStringLiteral("TypingDotLoop"));
-        if (i > 0) loop->addAnimation(new WaitAnimation(150 * i, loop));
-        auto* up = new QPropertyAnimation(fx, "opacity", loop);
-        up->setStartValue(0.3);
-        up->setEndValue(1.0);
-        up->setDuration(400);
-        loop->addAnimation(up);
-        auto* down = new QPropertyAnimation(fx, "opacity", loop);
-        down->setStartValue(1.0);
-        down->setEndValue(0.3);
-        down->setDuration(400);
-        loop->addAnimation(down);
-        loop->setLoopCount(-1);
-    }
-    row->addWidget(panel);
-    row->addStretch(1);
-    _typing->hide();
-    _typing->setParent(this);
-    _typing->hide();
+    _presenter = new ChatPresenter(*this, _scroll, _typing);
+    connect(_presenter, &ChatPresenter::pause_changed, _header, &ChatHeader::show_paused);
+    _rewind = new ChatRewind(*this, _scroll, _presenter, _header, _gestures);
+    connect(_factory, &ChatRowFactory::bubble_long_pressed, _rewind, &ChatRewind::confirm_rewind);
 }
 
 void ChatView::connect_engine() {
     if (DialogueManager* dm = Engine::dialogue_manager()) {
-        connect(dm, &DialogueManager::message_shown, this, &ChatView::on_message_shown);
-        connect(dm, &DialogueManager::narration_shown, this, &ChatView::on_narration_shown);
-        connect(dm, &DialogueManager::missed_call_shown, this, &ChatView::on_missed_call_shown);
-        connect(dm, &DialogueManager::vn_requested, this, &ChatView::on_vn_requested);
         connect(dm, &DialogueManager::choice_presented, this, &ChatView::on_choice_presented);
         connect(dm, &DialogueManager::dialogue_started, this, &ChatView::on_dialogue_started);
         connect(dm, &DialogueManager::dialogue_ended, this, &ChatView::on_dialogue_ended);
-        connect(dm, &DialogueManager::checkpoint_reached, this, [this] { refresh_step_back_button(); });
     }
     if (I18n* i18n = Engine::i18n()) {
         connect(i18n, &I18n::language_changed, this, [this] {
-            refresh_texts();
+            _input_bar->retranslate();
             refresh_speed_button();
             refresh_step_back_button();
         });
     }
-    if (Clock* clock = Engine::clock()) connect(clock, &Clock::frame, this, &ChatView::on_frame);
-}
-
-void ChatView::refresh_texts() {
-    _input->setPlaceholderText(I18n::translate(QStringLiteral("messaging.input_placeholder"), QStringLiteral("Escribe un mensaje...")));
 }
 
 void ChatView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    for (QWidget* w : {static_cast<QWidget*>(_header), static_cast<QWidget*>(_scroll), _choices, _input_area}) {
+    for (QWidget* w : {_header->bar(), static_cast<QWidget*>(_scroll), static_cast<QWidget*>(_replies),
+                       static_cast<QWidget*>(_input_bar)}) {
         Anchors::apply(w);
     }
 }
@@ -333,17 +170,45 @@ void ChatView::resizeEvent(QResizeEvent* event) {
     layout_reply_area();
 }
 
-bool ChatView::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == _avatar_area || watched == _avatar || watched == _fallback_avatar) &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)) {
-        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
-            return false;
-        }
-        open_color_picker();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
+// ---- the parts' controls and state ----
+
+bool ChatView::is_restarting() const { return _rewind->is_restarting(); }
+QString ChatView::preview_node() const { return _rewind->preview_node(); }
+int ChatView::preview_group_index() const { return _rewind->preview_group_index(); }
+double ChatView::rewind_safety_elapsed() const { return _rewind->safety_elapsed(); }
+void ChatView::restart_at_node(const QString& node_id, int group_index) { _rewind->restart_at_node(node_id, group_index); }
+void ChatView::resume_at_node(const QString& node_id, int group_index) { _rewind->resume_at_node(node_id, group_index); }
+void ChatView::step_back() { _rewind->step_back(); }
+void ChatView::commit_or_continue() { _rewind->commit_or_continue(); }
+void ChatView::refresh_step_back_button() { _rewind->refresh_step_back(); }
+
+void ChatView::toggle_pause() { _presenter->toggle_pause(); }
+bool ChatView::is_paused() const { return _presenter->is_paused(); }
+bool ChatView::is_presenting() const { return _presenter->is_presenting(); }
+int ChatView::queued_count() const { return _presenter->queued_count(); }
+bool ChatView::typing_visible() const { return _presenter->typing_visible(); }
+bool ChatView::typewriter_running() const { return _presenter->typewriter_running(); }
+void ChatView::stop_typewriter() { _presenter->stop_typewriter(); }
+
+QWidget* ChatView::reply_box() const { return _replies->reply_box(); }
+QString ChatView::reply_type() const { return _replies->reply_type(); }
+QWidget* ChatView::unlock_hint_popup() const { return _replies->unlock_hint_popup(); }
+void ChatView::send_text() { _input_bar->send(); }
+
+QWidget* ChatView::typing_indicator() const { return _typing; }
+QWidget* ChatView::choices_area() const { return _replies; }
+QWidget* ChatView::input_area() const { return _input_bar; }
+QLineEdit* ChatView::input_field() const { return _input_bar->field(); }
+QPushButton* ChatView::send_button() const { return _input_bar->send_button(); }
+QPushButton* ChatView::back_button() const { return _header->back_button(); }
+QPushButton* ChatView::speed_button() const { return _header->speed_button(); }
+QPushButton* ChatView::step_back_button() const { return _header->step_back_button(); }
+QPushButton* ChatView::pause_button() const { return _header->pause_button(); }
+QLabel* ChatView::title_label() const { return _header->title_label(); }
+RoundAvatar* ChatView::avatar_image() const { return _header->avatar_image(); }
+QLabel* ChatView::fallback_avatar() const { return _header->fallback_avatar(); }
+QWidget* ChatView::avatar_area() const { return _header->avatar_area(); }
+void ChatView::refresh_speed_button() { _header->refresh_speed(); }
 
 // ---- header ----
 
@@ -355,32 +220,9 @@ void ChatView::rebuild_header() {
     QString title = rec::text(meta, "title");
     if (title.isEmpty()) title = rec::text(character, "display_name");
     if (title.isEmpty()) title = capitalised(_current_character);
-    _title->setText(title);
-
     QString avatar_ref = rec::text(meta, "chat_avatar");
     if (avatar_ref.isEmpty()) avatar_ref = rec::text(character, "avatar");
-    const QImage image = avatar_ref.isEmpty() ? QImage() : AssetContent::load_texture(avatar_ref);
-    _avatar->set_pixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
-    _avatar->setVisible(!image.isNull());
-    _fallback_avatar->setText(title.isEmpty() ? QStringLiteral("?") : title.left(1).toUpper());
-    _fallback_avatar->setVisible(image.isNull());
-}
-
-void ChatView::refresh_speed_button() {
-    GameState* state = Engine::game_state();
-    const QString speed = state ? rec::text_of(state->get_variable(QStringLiteral("settings:chat_speed"), "normal"))
-                                : QStringLiteral("normal");
-    QColor tint = PhoneThemeUtil::COLOR_TEXT;
-    if (speed == QLatin1String("fast")) {
-        _speed->setText(QStringLiteral("»»"));
-    } else if (speed == QLatin1String("extra")) {
-        _speed->setText(QStringLiteral("»»"));
-        tint = ColorUtil::rgb(1.0, 0.84, 0.31);
-    } else {
-        _speed->setText(QStringLiteral("→"));
-    }
-    StyleSheet::apply(_speed, ControlLook().text({S::NORMAL, S::HOVER, S::PRESSED, S::FOCUS}, tint));
-    _speed->setProperty("speed", speed);
+    _header->show_contact(title, avatar_ref.isEmpty() ? QImage() : AssetContent::load_texture(avatar_ref));
 }
 
 void ChatView::open_color_picker() {
@@ -400,58 +242,224 @@ void ChatView::open_color_picker() {
     modal->open_modal(character_id, name, current);
 }
 
-// ---- colours ----
-
-double ChatView::pacing() const {
-    DialogueManager* dm = Engine::dialogue_manager();
-    return std::clamp(dm ? dm->chat_speed_scale() : 1.0, 0.25, 1.0);
-}
-
-void ChatView::bubble_colours_for(const QString& sender, bool in_person, QString* text_color, QString* bubble_color,
-                                  QString* bubble_text_color, QString* avatar) const {
-    GameState* state = Engine::game_state();
-    auto var_text = [state](const QString& key, const QString& fallback) {
-        const QString v = state ? rec::text_of(state->get_variable(key)) : QString();
-        return v.isEmpty() ? fallback : v;
-    };
-    if (sender == QLatin1String("player")) {
-        *bubble_color = var_text(QString::fromLatin1(PLAYER_BUBBLE_KEY), QStringLiteral("#2673D9"));
-        *text_color = QStringLiteral("#FFFFFF");
-        return;
-    }
-    if (sender.isEmpty()) return;
-    ContentLoader* loader = Engine::content_loader();
-    const json::object character = loader ? loader->load_character(sender) : json::object();
-    *avatar = rec::text(character, "avatar");
-    if (in_person) {
-        *text_color = rec::text(character, "text_color");
-        *bubble_text_color = *text_color;
-        *bubble_color = QStringLiteral("#0A0A0A");
-        return;
-    }
-    const bool colours_on = state ? rec::truthy(state->get_variable(QStringLiteral("settings:bubble_colors"), true)) : true;
-    if (!colours_on) return;
-    const QString override_text = var_text(QString::fromLatin1(CHAR_BUBBLE_PREFIX) + sender, QString());
-    QColor parsed;
-    if (!override_text.isEmpty() && ColorUtil::try_parse(override_text, &parsed, false)) {
-        *bubble_color = override_text;
-        *bubble_text_color = QStringLiteral("#FFFFFF");
-        return;
-    }
-    *bubble_color = rec::text(character, "bubble_color");
-    *bubble_text_color = rec::text(character, "bubble_text_color");
-}
-
 void ChatView::recolor_character(const QString& character_id) {
-    _colour_cache.clear();
+    _colours.clear();
     if (rec::text(dialogue_meta(), "mode") == QLatin1String("in_person")) return;
+    const BubbleColours::Set colours = BubbleColours::of(character_id, false);
     for (int i = 0; i < _scroll->count(); ++i) {
         ChatRow& row = _scroll->row_mut(i);
         if (row.kind != ChatRow::Kind::BUBBLE || row.in_person || row.sender != character_id) continue;
-        QString text_color, avatar;
-        bubble_colours_for(character_id, false, &text_color, &row.bubble_color, &row.bubble_text_color, &avatar);
+        row.bubble_color = colours.bubble_color;
+        row.bubble_text_color = colours.bubble_text_color;
         if (auto* bubble = qobject_cast<ChatBubble*>(row.widget)) bubble->set_bubble_colors(row.bubble_color, row.bubble_text_color);
     }
+}
+
+// ---- opening ----
+
+json::object ChatView::reload_dialogue() {
+    json::object data = ChatDialogue::load_for_current(_current_dialogue_id);
+    if (!data.empty()) _last_data = data;
+    return data;
+}
+
+void ChatView::prepare(const QString& dialogue_id, const QString& character_id) {
+    MessagingFocus::register_viewing(dialogue_id);
+    _current_dialogue_id = dialogue_id;
+    _current_character = character_id;
+    _last_data = {};
+    if (_current_character.isEmpty() && !dialogue_id.trimmed().isEmpty()) {
+        // A chat opened without a contact is the dialogue's own contact's.
+        const json::object data = ChatDialogue::load_for_current(dialogue_id);
+        if (!data.empty()) _current_character = DialogueContent::dialogue_contact_id(dialogue_id, data);
+    }
+    _suppress_end_label = false;
+    rebuild_header();
+    clear_chat();
+    refresh_step_back_button();
+    refresh_input_area();
+}
+
+void ChatView::start_chat(const QString& dialogue_id, const QString& character_id, bool force_restart) {
+    prepare(dialogue_id, character_id);
+    if (force_restart) {
+        if (DialogueManager* dm = Engine::dialogue_manager()) dm->start_dialogue(dialogue_id, true);
+        return;
+    }
+    open_with_progress(dialogue_id);
+}
+
+void ChatView::prepare_for_jump(const QString& dialogue_id, const QString& character_id) {
+    prepare(dialogue_id, character_id);
+}
+
+void ChatView::open_with_progress(const QString& dialogue_id) {
+    const json::object data = ChatDialogue::load_for_current(dialogue_id);
+    if (data.empty()) return;
+    _last_data = data;
+    rebuild_header();
+    DialogueManager* dm = Engine::dialogue_manager();
+    GameState* state = Engine::game_state();
+    if (!state) return;
+    const bool runs_it = dm && dm->has_active() && dm->get_active_id() == dialogue_id;
+    if (runs_it) dm->clear_bg_paused();
+
+    const QStringList completed = state->get_completed_node_ids(dialogue_id);
+    if (completed.isEmpty()) {
+        if (!dm) return;
+        // The runner has just started this chat itself (it followed an unlock): its events
+        // fill the screen; starting it again would restart it under its own feet.
+        if (runs_it) return;
+        const QString portal_key = QStringLiteral("portal_start_node:") + dialogue_id;
+        const QString portal = rec::text_of(state->get_variable(portal_key, ""));
+        if (!portal.isEmpty() && ChatDialogue::node(data, portal)) {
+            state->set_variable(portal_key, "");
+            dm->start_dialogue_at(dialogue_id, portal);
+        } else {
+            dm->start_dialogue(dialogue_id, false);
+        }
+        return;
+    }
+
+    const ChatHistory::Resume point = ChatHistory::resume_point(*state, data, dialogue_id, completed);
+    const QString resume = point.node;
+    const int group_index = point.group_index;
+
+    if (point.ended || resume.isEmpty()) {
+        rebuild_history(ChatHistory::full_played_path(data, completed, dialogue_id), data);
+        append_end_label();
+        scroll_to_bottom();
+        return;
+    }
+
+    QStringList path = ChatHistory::played_path(data, completed, dialogue_id, resume, false);
+    const json::object* resume_node = ChatDialogue::node(data, resume);
+    const QString type = resume_node ? DialogueContent::node_type(*resume_node) : QString();
+    const bool shown_kind = type == QLatin1String("message") || type == QLatin1String("narration") ||
+                            type == QLatin1String("missed_call") || type == QLatin1String("group");
+    if (shown_kind && (path.isEmpty() || path.last() != resume)) path << resume;
+    rebuild_history(path, data, resume, type == QLatin1String("group") ? group_index : -1);
+    scroll_to_bottom();
+    if (dm) dm->resume_live_at(data, dialogue_id, resume, group_index);
+}
+
+void ChatView::rebuild_history(const QStringList& path, const json::object& data, const QString& stop_node,
+                               int group_through) {
+    _replaying = true;
+    QString last_stamp;
+    for (const QString& id : path) {
+        const json::object* node = ChatDialogue::node(data, id);
+        if (!node) continue;
+        const int limit = (id == stop_node && group_through >= 0) ? group_through : -1;
+        render_history_node(id, *node, last_stamp, limit);
+        if (DialogueContent::node_type(*node) == QLatin1String("group")) {
+            const QString stamp = ChatTimeStamps::group_last_time_stamp(*node);
+            if (!stamp.isEmpty()) last_stamp = stamp;
+        } else {
+            const QString stamp = ChatTimeStamps::time_stamp_of(*node);
+            if (!stamp.isEmpty()) last_stamp = stamp;
+        }
+    }
+    _replaying = false;
+    // The rebuilt rows near the viewport are built now, at the latest messages.
+    _scroll->scroll_to_bottom();
+}
+
+void ChatView::render_history_node(const QString& node_id, const json::object& node, const QString& last_stamp,
+                                   int group_limit) {
+    const QString type = DialogueContent::node_type(node);
+    const QString mode = rec::text(node, "mode");
+    if (type == QLatin1String("message")) {
+        add_message_bubble(node_id, rec::text(node, "sender", QStringLiteral("unknown")), rec::raw_text(node, "text"),
+                           rec::raw_text(node, "media_path").trimmed(), -1, ChatTimeStamps::time_stamp_of(node), mode);
+    } else if (type == QLatin1String("group")) {
+        const json::array& messages = rec::array(node, "messages");
+        for (int i = 0; i < int(messages.size()); ++i) {
+            if (group_limit >= 0 && i > group_limit) break;
+            if (!messages[size_t(i)].is_object()) continue;
+            const json::object& m = messages[size_t(i)].get_object();
+            add_message_bubble(node_id, rec::text(m, "sender", QStringLiteral("unknown")), rec::raw_text(m, "text"),
+                               rec::raw_text(m, "media_path").trimmed(), i,
+                               ChatTimeStamps::group_time_stamp(node, i, last_stamp), mode);
+        }
+    } else if (type == QLatin1String("narration")) {
+        add_narration_block(node_id, node);
+    } else if (type == QLatin1String("missed_call")) {
+        add_missed_call_row(node_id, node);
+    } else if (type == QLatin1String("vn")) {
+        const QString scene = rec::text(node, "vn");
+        if (!scene.isEmpty()) add_vn_result_row(scene);
+    }
+}
+
+void ChatView::follow_dialogue(const QString& dialogue_id) {
+    if (dialogue_id.isEmpty() || dialogue_id == _current_dialogue_id) return;
+    const json::object data = ChatDialogue::load_for_current(dialogue_id);
+    if (data.empty()) return;
+    MessagingFocus::register_viewing(dialogue_id);
+    _current_dialogue_id = dialogue_id;
+    _current_character = DialogueContent::dialogue_contact_id(dialogue_id, data);
+    _last_data = data;
+    _suppress_end_label = false;
+    rebuild_header();
+    clear_chat();
+    refresh_input_area();
+}
+
+void ChatView::on_dialogue_started(const QString& dialogue_id) {
+    if (!isVisible()) return;
+    if (dialogue_id != _current_dialogue_id) follow_dialogue(dialogue_id);
+}
+
+void ChatView::on_dialogue_ended(const QString& dialogue_id) {
+    if (!in_tree() || dialogue_id != _current_dialogue_id) return;
+    DialogueManager* dm = Engine::dialogue_manager();
+    GameState* state = Engine::game_state();
+    _replies->close(_replies->reply_box());
+    json::object running = dm ? dm->get_active_dialogue_data() : json::object();
+    _last_data = running.empty() ? ChatDialogue::load_for_current(_current_dialogue_id) : running;
+    const json::object session = state ? state->get_dialogue_session(dialogue_id) : json::object();
+    const bool pause_end = !session.empty() && !rec::flag(session, "ended", true);
+    _presenter->end_dialogue(!_suppress_end_label && !pause_end);
+    _suppress_end_label = false;
+    _input_bar->hide();
+}
+
+void ChatView::clear_chat() {
+    dynamic_cleanup();
+    // Colour settings may have changed since the chat was last shown.
+    _colours.clear();
+    _rewind->forget_preview();
+    _scroll->clear();
+    _follow = true;
+}
+
+void ChatView::dynamic_cleanup() {
+    _presenter->reset();
+    _rewind->clear_hint();
+    _replies->dismiss_unlock_hint();
+    _replies->clear();
+    refresh_input_area();
+}
+
+// ---- leaving ----
+
+void ChatView::leave(bool emit_end) {
+    DialogueManager* dm = Engine::dialogue_manager();
+    GameState* state = Engine::game_state();
+    const json::object before = _rewind->let_go();
+    if (dm && dm->has_active()) {
+        const QString running = dm->get_active_id();
+        dm->abort_flow();
+        dm->end_dialogue(false, emit_end);
+        // A preview never committed has rolled nothing back: the session goes back to where
+        // the story stood before it, so the previewed node is not played a second time.
+        if (state && running == _current_dialogue_id && !before.empty()) {
+            state->set_dialogue_session(running, rec::text(before, "node"), rec::flag(before, "ended", false),
+                                        int(rec::integer(before, "group_index", -1)));
+        }
+    }
+    dynamic_cleanup();
 }
 
 // ---- rows ----
@@ -478,10 +486,12 @@ json::object ChatView::get_dialogue_data() const {
         if (!running.empty()) return running;
     }
     if (!_last_data.empty()) return _last_data;
-    ContentLoader* loader = Engine::content_loader();
-    GameState* state = Engine::game_state();
-    if (!loader || _current_dialogue_id.isEmpty()) return {};
-    return loader->load_dialogue(_current_dialogue_id, state ? state->current_protagonist_id : QString());
+    return ChatDialogue::load_for_current(_current_dialogue_id);
+}
+
+double ChatView::pacing() const {
+    DialogueManager* dm = Engine::dialogue_manager();
+    return std::clamp(dm ? dm->chat_speed_scale() : 1.0, 0.25, 1.0);
 }
 
 ChatBubble* ChatView::add_message_bubble(const QString& node_id, const QString& sender, const QString& text,
@@ -499,20 +509,12 @@ ChatBubble* ChatView::add_message_bubble(const QString& node_id, const QString& 
     row.media = media;
     row.is_player = sender == QLatin1String("player");
     row.timestamp = timestamp;
-    // A rebuilt history looks the colours of each sender up once (it has thousands of bubbles
-    // of two or three senders); a live bubble reads the settings as they are now.
-    if (!_replaying) _colour_cache.clear();
-    const QString key = sender + (row.in_person ? QStringLiteral("\n1") : QStringLiteral("\n0"));
-    auto cached = _colour_cache.constFind(key);
-    if (cached == _colour_cache.constEnd()) {
-        QStringList c(4);
-        bubble_colours_for(sender, row.in_person, &c[0], &c[1], &c[2], &c[3]);
-        cached = _colour_cache.insert(key, c);
-    }
-    row.text_color = (*cached)[0];
-    row.bubble_color = (*cached)[1];
-    row.bubble_text_color = (*cached)[2];
-    row.avatar = (*cached)[3];
+    // A live bubble reads the colour settings as they are now.
+    const BubbleColours::Set colours = _colours.cached(sender, row.in_person, _replaying);
+    row.text_color = colours.text_color;
+    row.bubble_color = colours.bubble_color;
+    row.bubble_text_color = colours.bubble_text_color;
+    row.avatar = colours.avatar;
     // History rows are built when they come near the viewport; a live one at once.
     auto* bubble = static_cast<ChatBubble*>(_scroll->append(std::move(row), !_replaying));
     if (bubble) bubble->play_entrance(pacing());
@@ -520,16 +522,13 @@ ChatBubble* ChatView::add_message_bubble(const QString& node_id, const QString& 
 }
 
 ChatBubble* ChatView::add_local_player_bubble(const QString& text) {
-    GameState* state = Engine::game_state();
-    QString colour = state ? rec::text_of(state->get_variable(QString::fromLatin1(PLAYER_BUBBLE_KEY))) : QString();
-    if (colour.isEmpty()) colour = QStringLiteral("#2673D9");
     ChatRow row;
     row.kind = ChatRow::Kind::BUBBLE;
     row.sender = QStringLiteral("player");
     row.text = text;
     row.is_player = true;
     row.text_color = QStringLiteral("#FFFFFF");
-    row.bubble_color = colour;
+    row.bubble_color = BubbleColours::player_colour();
     row.bubble_text_color = QStringLiteral("#FFFFFF");
     auto* bubble = static_cast<ChatBubble*>(_scroll->append(std::move(row), true));
     if (bubble) bubble->play_entrance(pacing());
@@ -543,7 +542,7 @@ QWidget* ChatView::add_narration_block(const QString& node_id, const json::objec
     row.node_id = node_id;
     row.node = node;
     auto* block = static_cast<NarrationBlock*>(_scroll->append(std::move(row), !_replaying));
-    if (block && block->main_text() && typewriter_allowed()) start_typewriter(block->main_text());
+    if (block) _presenter->reveal(block->main_text());
     return block;
 }
 
@@ -575,86 +574,6 @@ QWidget* ChatView::append_end_label() {
     return _scroll->append(std::move(row), true);
 }
 
-QWidget* ChatView::build_row(ChatRow& row, QWidget* parent) {
-    switch (row.kind) {
-    case ChatRow::Kind::BUBBLE: {
-        auto* bubble = new ChatBubble(parent);
-        bubble->use_gestures(_gestures);
-        bubble->setup(row.sender, row.text, row.media, row.is_player, row.text_color, row.timestamp, row.avatar,
-                      row.bubble_color, row.bubble_text_color);
-        if (!row.node_id.isEmpty()) {
-            bubble->setProperty("node_id", row.node_id);
-            bubble->setProperty("is_in_person", row.in_person);
-        }
-        if (row.group_index >= 0) bubble->setProperty("group_index", row.group_index);
-        if (row.hint) bubble->set_rewind_tap_hint(true);
-        connect(bubble, &ChatBubble::long_pressed, this, &ChatView::on_bubble_long_pressed);
-        return bubble;
-    }
-    case ChatRow::Kind::NARRATION: {
-        auto* block = new NarrationBlock(row.node_id, row.node, _gestures, parent);
-        connect(block, &NarrationBlock::link_requested, this, &ChatView::open_link);
-        return block;
-    }
-    case ChatRow::Kind::MISSED_CALL: return new MissedCallRow(row.node_id, row.node, parent);
-    case ChatRow::Kind::VN_RESULT: return new VnResultRow(row.scene_id, row.node, _gestures, parent);
-    case ChatRow::Kind::END: {
-        QLabel* label = make_label(parent, QStringLiteral("EndMessage"), 12, PhoneThemeUtil::COLOR_TEXT_MUTED);
-        label->setText(I18n::translate(QStringLiteral("messaging.conversation_end")));
-        label->setAlignment(Qt::AlignCenter);
-        label->setContentsMargins(0, 10, 0, 10);
-        UiTextScale::apply_to(label);
-        return label;
-    }
-    case ChatRow::Kind::HINT: {
-        QLabel* label = make_label(parent, QStringLiteral("RewindTapHint"), 11, ColorUtil::rgb(0.75, 0.85, 1.0, 0.9));
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        label->setText(I18n::translate(QStringLiteral("messaging.rewind_tap_hint")));
-        UiTextScale::apply_to(label);
-        return label;
-    }
-    case ChatRow::Kind::TYPING: return _typing;
-    }
-    return nullptr;
-}
-
-int ChatView::estimate_row(const ChatRow& row, int width) const {
-    // A guess from the text's length until the row is built and measured.
-    const double f = UiTextScale::factor();
-    auto lines = [f](const QString& text, int text_width, double char_px) {
-        const int per_line = std::max(6, int(text_width / (char_px * f)));
-        int n = 0;
-        qsizetype run = 0;
-        for (const QChar c : text) {
-            if (c == u'\n') {
-                n += std::max<qsizetype>(1, (run + per_line - 1) / per_line);
-                run = 0;
-            } else {
-                ++run;
-            }
-        }
-        return n + int(std::max<qsizetype>(1, (run + per_line - 1) / per_line));
-    };
-    switch (row.kind) {
-    case ChatRow::Kind::BUBBLE: {
-        const int panel = std::min(ChatBubble::MAX_PANEL_WIDTH, std::max(80, width - 20 - 8 - ChatBubble::AVATAR_SIDE - 8));
-        int h = 6 + 14 + lines(row.text, panel - 24, 8.0) * int(std::lround(19 * f));
-        if (!row.timestamp.isEmpty()) h += int(std::lround(16 * f));
-        if (!row.is_player && !row.sender.isEmpty()) h += int(std::lround(16 * f));
-        if (!row.media.isEmpty()) h += 150;
-        return h;
-    }
-    case ChatRow::Kind::NARRATION: {
-        int h = 8 + 24 + lines(rec::raw_text(row.node, "text"), std::min(420, width - 24) - 32, 7.0) * int(std::lround(17 * f));
-        if (!rec::raw_text(row.node, "media_path").isEmpty()) h += 170;
-        return h + int(rec::array(row.node, "blocks").size()) * 40;
-    }
-    case ChatRow::Kind::VN_RESULT: return 120;
-    default: return int(std::lround(40 * f));
-    }
-}
-
 void ChatView::open_link(const QString& address) {
     if (!ExternalLinks::is_openable(address)) {
         qWarning("CHAT: link not opened, only http and https: %s", qUtf8Printable(address));
@@ -683,13 +602,101 @@ void ChatView::scroll_to_bottom_if_following() {
     if (_follow) scroll_to_bottom();
 }
 
+// ---- replies, taps and input ----
+
+void ChatView::on_choice_presented(const QString& dialogue_id, const json::array& options) {
+    if (_replaying) return;
+    if (dialogue_id != _current_dialogue_id) {
+        qWarning("CHAT: Stale choice for %s (current: %s)", qUtf8Printable(dialogue_id),
+                 qUtf8Printable(_current_dialogue_id));
+        return;
+    }
+    if (!isVisible()) return;
+    _presenter->show_typing(false);
+    DialogueManager* dm = Engine::dialogue_manager();
+    QString reply_type = QStringLiteral("branch");
+    if (dm) {
+        const json::object data = dm->get_active_dialogue_data();
+        if (const json::object* node = ChatDialogue::node(data, dm->get_active_node())) {
+            reply_type = rec::text(*node, "choice_type", QStringLiteral("branch"));
+        }
+    }
+    _replies->offer(options, reply_type);
+    refresh_input_area();
+    scroll_to_bottom_if_following();
+}
+
+void ChatView::pick_reply(int position, const QString& text, QWidget* box) {
+    if (!_replies->reply_box() || !box || box != _replies->reply_box()) return;
+    _follow = true;
+    ChatReplyPanel::lock(box);
+    if (_replies->reply_type() == QLatin1String("cosmetic")) add_local_player_bubble(text);
+    _replies->raise();
+    const QPointer<QWidget> mine(box);
+    if (DialogueManager* dm = Engine::dialogue_manager()) dm->choose(position);
+    if (_replies->close(mine)) {
+        DialogueManager* dm = Engine::dialogue_manager();
+        if (dm && dm->has_active()) refresh_input_area();
+    }
+}
+
+void ChatView::refresh_input_area() {
+    if (_replies->reply_box()) {
+        _input_bar->hide();
+        _replies->show();
+        layout_reply_area();
+        if (Clock* clock = Engine::clock()) clock->next_frame(this, [this] { layout_reply_area(); });
+    } else {
+        _input_bar->show();
+        _replies->hide();
+        layout_reply_area();
+    }
+    _input_bar->refresh();
+}
+
+void ChatView::layout_reply_area() {
+    AnchorSpec choices = Anchors::of(_replies);
+    AnchorSpec scroll = Anchors::of(_scroll);
+    const int top = _replies->area_top(width());
+    choices.offset_top = top;
+    scroll.offset_bottom = _replies->reply_box() ? top - int(CHOICES_SCROLL_GAP) : int(SCROLL_BOTTOM_NO_CHOICES);
+    Anchors::set(_replies, choices);
+    Anchors::set(_scroll, scroll);
+}
+
 void ChatView::on_gesture_tapped(QWidget* target) {
-    if (target && target->property(ChatBubble::PICTURE_PROPERTY).toBool()) {
+    if (auto* picture = qobject_cast<MediaPicture*>(target)) {
         // A bubble's picture opens its viewer itself; those of the other rows open here.
-        if (target->objectName() == QLatin1String("MediaTexture")) return;
-        MediaBridge::open_viewer(this, target->property("media_ref").toString(),
-                                 target->property("media_caption").toString(), QStringLiteral("messaging"));
+        if (!in_bubble(picture)) {
+            MediaBridge::open_viewer(this, picture->media_ref(), picture->caption(), QStringLiteral("messaging"));
+        }
         return;
     }
     handle_tap();
+}
+
+void ChatView::handle_tap() {
+    Clock* clock = Engine::clock();
+    const qint64 now = clock ? clock->now_ms() : 0;
+    if (now - _last_tap_ms < TAP_COOLDOWN_MS) return;
+    _last_tap_ms = now;
+    if (_presenter->is_paused()) {
+        toggle_pause();
+        return;
+    }
+    if (_presenter->typewriter_running()) {
+        _presenter->stop_typewriter();
+        return;
+    }
+    if (_presenter->typing_visible()) {
+        _presenter->skip_typing();
+        return;
+    }
+    DialogueManager* dm = Engine::dialogue_manager();
+    if (!dm) return;
+    if (dm->is_rewind_frozen()) {
+        commit_or_continue();
+        return;
+    }
+    if (dm->is_waiting()) dm->skip_current_wait();
 }

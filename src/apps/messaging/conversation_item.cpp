@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 
 #include <QHBoxLayout>
@@ -17,19 +18,12 @@ using S = ControlLook::State;
 
 namespace {
 
-QLabel* make_label(QWidget* parent, const QString& name, int px, bool bold = false) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
+// The row's labels let presses through to the row.
+QLabel* row_label(QWidget* parent, const QString& name, int px, const QColor& colour = QColor(), bool bold = false) {
+    QLabel* label = LabelUtil::make(parent, name, QString(), px, colour, bold);
     label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    QFont f = label->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    label->setFont(f);
     return label;
 }
-
-void tint(QLabel* label, const QColor& c) { StyleSheet::apply(label, ControlLook().text(S::NORMAL, c)); }
 
 }  // namespace
 
@@ -58,25 +52,22 @@ ConversationItem::ConversationItem(QWidget* parent) : QPushButton(parent) {
     column->setSpacing(3);
     auto* top = new QHBoxLayout();
     top->setSpacing(8);
-    _name = make_label(this, QStringLiteral("Name"), 15, true);
-    tint(_name, PhoneThemeUtil::COLOR_TEXT);
+    _name = row_label(this, QStringLiteral("Name"), 15, PhoneThemeUtil::COLOR_TEXT, true);
     top->addWidget(_name, 1);
-    _time = make_label(this, QStringLiteral("Time"), 11);
-    tint(_time, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
+    _time = row_label(this, QStringLiteral("Time"), 11, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
     top->addWidget(_time, 0, Qt::AlignRight | Qt::AlignVCenter);
     column->addLayout(top);
 
     auto* bottom = new QHBoxLayout();
     bottom->setSpacing(6);
-    _initiative = make_label(this, QStringLiteral("InitiativeIcon"), 13);
+    _initiative = row_label(this, QStringLiteral("InitiativeIcon"), 13, ColorUtil::rgb(0.4, 0.8, 1.0));
     _initiative->setText(QStringLiteral("✎"));
-    tint(_initiative, ColorUtil::rgb(0.4, 0.8, 1.0));
     _initiative->hide();
     bottom->addWidget(_initiative);
-    _preview = make_label(this, QStringLiteral("Preview"), 13);
+    _preview = row_label(this, QStringLiteral("Preview"), 13);
     _preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bottom->addWidget(_preview, 1);
-    _badge = make_label(this, QStringLiteral("Badge"), 11, true);
+    _badge = row_label(this, QStringLiteral("Badge"), 11, QColor(), true);
     _badge->setAlignment(Qt::AlignCenter);
     _badge->setMinimumSize(20, 20);
     _badge->setAttribute(Qt::WA_StyledBackground, true);
@@ -92,7 +83,6 @@ ConversationItem::ConversationItem(QWidget* parent) : QPushButton(parent) {
 
 void ConversationItem::setup(const json::object& entry) {
     _entry = entry;
-    setProperty("dialogue_id", dialogue_id());
     _name->setText(rec::text(entry, "label"));
     _time->setText(rec::text(entry, "time"));
     _time->setVisible(!_time->text().isEmpty());
@@ -105,11 +95,11 @@ void ConversationItem::setup(const json::object& entry) {
         _initiative->show();
         I18n* i18n = Engine::i18n();
         _preview->setText(i18n ? i18n->t(QStringLiteral("messaging.initiative_prompt")) : QStringLiteral("messaging.initiative_prompt"));
-        tint(_preview, ColorUtil::rgb(0.4, 0.8, 1.0));
+        LabelUtil::set_colour(_preview, ColorUtil::rgb(0.4, 0.8, 1.0));
     } else {
         _initiative->hide();
         _preview->setText(rec::raw_text(entry, "last_message"));
-        tint(_preview, ColorUtil::rgb(1.0, 1.0, 1.0, 0.5));
+        LabelUtil::set_colour(_preview, ColorUtil::rgb(1.0, 1.0, 1.0, 0.5));
     }
 
     QImage picture;

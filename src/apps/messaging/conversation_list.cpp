@@ -13,6 +13,7 @@
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"
 #include "platform/widgets/style_sheet.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"
 #include "ui/ui_text_scale.h"
@@ -44,20 +45,11 @@ ConversationList::ConversationList(QWidget* parent) : QWidget(parent) {
     StyleSheet::apply(_back, ControlLook()
                                  .box({S::NORMAL, S::HOVER, S::PRESSED, S::FOCUS}, StyleBox::empty().set_margins(6, 6, 4, 4))
                                  .text({S::NORMAL, S::HOVER, S::PRESSED, S::FOCUS}, PhoneThemeUtil::COLOR_TEXT));
-    QFont back_font = _back->font();
-    back_font.setPixelSize(22);
-    _back->setFont(back_font);
+    LabelUtil::set_font(_back, 22);
     _back->setFocusPolicy(Qt::NoFocus);
     row->addWidget(_back);
     connect(_back, &QPushButton::clicked, this, &ConversationList::back_requested);
-    _title = new QLabel(_header);
-    _title->setObjectName(QStringLiteral("ListTitle"));
-    _title->setTextFormat(Qt::PlainText);
-    QFont f = _title->font();
-    f.setPixelSize(20);
-    f.setBold(true);
-    _title->setFont(f);
-    StyleSheet::apply(_title, ControlLook().text(S::NORMAL, PhoneThemeUtil::COLOR_TEXT));
+    _title = LabelUtil::make(_header, QStringLiteral("ListTitle"), QString(), 20, PhoneThemeUtil::COLOR_TEXT, true);
     row->addWidget(_title, 1);
 
     _scroll = new QScrollArea(this);

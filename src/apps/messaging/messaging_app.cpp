@@ -1,9 +1,9 @@
 #include "apps/messaging/messaging_app.h"
 
+#include "apps/messaging/chat_dialogue.h"
 #include "apps/messaging/chat_view.h"
 #include "apps/messaging/conversation_list.h"
 #include "content/dialogue_content.h"
-#include "core/content_loader.h"
 #include "core/dialogue_manager.h"
 #include "core/game_state.h"
 #include "engine/engine.h"
@@ -23,12 +23,7 @@
 
 namespace {
 
-json::object load_for_current(const QString& dialogue_id) {
-    ContentLoader* loader = Engine::content_loader();
-    GameState* state = Engine::game_state();
-    if (!loader || dialogue_id.trimmed().isEmpty()) return {};
-    return loader->load_dialogue(dialogue_id.trimmed(), state ? state->current_protagonist_id : QString());
-}
+json::object load_for_current(const QString& dialogue_id) { return ChatDialogue::load_for_current(dialogue_id.trimmed()); }
 
 }  // namespace
 

@@ -22,6 +22,7 @@ double qt_curve(QEasingCurve::Type type, double t) {
     static const QEasingCurve CUBIC_OUT(QEasingCurve::OutCubic);
     static const QEasingCurve SINE_OUT(QEasingCurve::OutSine);
     static const QEasingCurve BACK_OUT(QEasingCurve::OutBack);
+    static const QEasingCurve CIRC_OUT(QEasingCurve::OutCirc);
     switch (type) {
     case QEasingCurve::OutQuad:
         return QUAD_OUT.valueForProgress(t);
@@ -31,6 +32,8 @@ double qt_curve(QEasingCurve::Type type, double t) {
         return SINE_OUT.valueForProgress(t);
     case QEasingCurve::OutBack:
         return BACK_OUT.valueForProgress(t);
+    case QEasingCurve::OutCirc:
+        return CIRC_OUT.valueForProgress(t);
     default:
         return t;
     }
@@ -74,6 +77,8 @@ double Tween::eased(Ease ease, double t) {
         return qt_curve(QEasingCurve::OutBack, t);
     case Ease::Spring:
         return spring(t);
+    case Ease::CircOut:
+        return qt_curve(QEasingCurve::OutCirc, t);
     case Ease::Linear:
         break;
     }

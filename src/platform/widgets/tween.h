@@ -35,6 +35,7 @@ public:
         SineOut,   // QEasingCurve::OutSine
         BackOut,   // QEasingCurve::OutBack (the default overshoot)
         Spring,    // overshoots and settles on the end value
+        CircOut,   // QEasingCurve::OutCirc
     };
 
     explicit Tween(QObject* parent = nullptr);

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QParallelAnimationGroup>
 
 using BubbleTest = ChatFixture;
 
@@ -157,8 +156,7 @@ TEST_F(BubbleTest, LongPressReportsItsMarksOnceAndNeverFromThePicture) {
     const QString photo = picture(QStringLiteral("media/photo.png"), 200, 150);
     ChatBubble* b = make(window.get());
     b->setup("vivav", "hola", photo);
-    b->setProperty("node_id", "m1");
-    b->setProperty("group_index", 2);
+    b->set_marks("m1", 2, false);
     b->show();
     QList<QPair<QString, int>> got;
     QObject::connect(b, &ChatBubble::long_pressed, [&](const QString& id, int g) { got << qMakePair(id, g); });
@@ -213,7 +211,7 @@ TEST_F(BubbleTest, EntranceDurationsFollowThePacing) {
         b->setup(c.player ? "player" : "vivav", "hola", {}, c.player);
         b->play_entrance(c.pacing);
         ASSERT_NE(b->entrance(), nullptr);
-        EXPECT_EQ(b->entrance()->duration(), c.ms) << c.player << " " << c.pacing;
+        EXPECT_EQ(b->entrance()->total_ms(), c.ms) << c.player << " " << c.pacing;
         TransformEffect* fx = TransformEffect::find(b);
         EXPECT_DOUBLE_EQ(fx->opacity(), 0.0);
         advance(c.ms + 32);

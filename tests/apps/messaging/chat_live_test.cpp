@@ -1,11 +1,11 @@
 #include "chat_fixture.h"
 
 #include "apps/messaging/reveal_label.h"
+#include "platform/widgets/tween.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSequentialAnimationGroup>
 
 namespace {
 
@@ -154,9 +154,9 @@ TEST_F(LiveTest, TypewriterRevealsSegmentByPunctuation) {
     auto* label = view->findChild<RevealLabel*>(QStringLiteral("NarrationText"));
     ASSERT_NE(label, nullptr);
     ASSERT_TRUE(view->typewriter_running());
-    auto* anim = view->findChild<QSequentialAnimationGroup*>(QStringLiteral("Typewriter"));
+    auto* anim = view->findChild<Tween*>(QStringLiteral("Typewriter"));
     ASSERT_NE(anim, nullptr);
-    EXPECT_EQ(anim->duration(), 100 + 80 + 200 + 150);
+    EXPECT_EQ(anim->total_ms(), 100 + 80 + 200 + 150);
     advance(100);
     EXPECT_EQ(label->visible_text(), QStringLiteral("abcd,"));
     advance(80);
@@ -178,6 +178,43 @@ TEST_F(LiveTest, TypewriterRevealsSegmentByPunctuation) {
     set_speed("extra");
     emit dm->narration_shown(view->current_dialogue_id(), "n3", rec::parse_object(R"({"text": "sin efecto", "next": "z"})"));
     EXPECT_FALSE(view->typewriter_running()) << "no typewriter at extra speed";
+}
+
+TEST_F(LiveTest, PauseHoldsTheTypewriterWhereItStands) {
+    set(QStringLiteral("settings:typewriter"), true);
+    open(QStringLiteral("quiet"), R"({"meta": {"character": "vivav"}, "nodes": {"a": {"type": "pause"}}})");
+    dm->abort_flow();
+    emit dm->narration_shown(view->current_dialogue_id(), "n", rec::parse_object(R"({"text": "abcdefghij.", "next": "z"})"));
+    auto* label = view->findChild<RevealLabel*>(QStringLiteral("NarrationText"));
+    ASSERT_NE(label, nullptr);
+    advance(110);  // 11 letters in 220 ms, then a 150 ms pause
+    const int reached = label->visible_characters();
+    EXPECT_GT(reached, 0);
+    EXPECT_LT(reached, 11);
+    view->toggle_pause();
+    advance(1000);
+    EXPECT_EQ(label->visible_characters(), reached) << "a paused reveal holds";
+    EXPECT_TRUE(view->typewriter_running());
+    view->toggle_pause();
+    advance(120);
+    EXPECT_EQ(label->visible_text(), QStringLiteral("abcdefghij.")) << "it goes on from where it stood";
+    EXPECT_TRUE(view->typewriter_running()) << "the closing pause is still to run";
+    advance(150);
+    EXPECT_FALSE(view->typewriter_running());
+    EXPECT_EQ(label->visible_characters(), -1);
+
+    // A block added while paused: nothing shows until the pause ends.
+    view->toggle_pause();
+    auto* block = view->add_narration_block("n2", rec::parse_object(R"({"text": "otra vez.", "next": "z"})"));
+    ASSERT_NE(block, nullptr);
+    auto* second = block->findChild<RevealLabel*>(QStringLiteral("NarrationText"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(view->typewriter_running());
+    advance(500);
+    EXPECT_EQ(second->visible_characters(), 0);
+    view->toggle_pause();
+    advance(400);
+    EXPECT_FALSE(view->typewriter_running());
 }
 
 TEST_F(LiveTest, PauseHoldsTheNextItemButNotTheCurrentOne) {

@@ -163,6 +163,41 @@ TEST_F(RowsTest, PictureTapOpensTheViewerAndIsNoChatTap) {
     EXPECT_EQ(MediaInspector::active(), nullptr) << "a drag opens nothing";
 }
 
+TEST_F(RowsTest, RowPicturesOpenTheViewerWithTheirOwnCaption) {
+    open_plain();
+    const QString roof = picture(QStringLiteral("media/roof.png"), 300, 200);
+    const QString poster = picture(QStringLiteral("vn/poster.png"), 320, 180);
+    scene(QStringLiteral("azotea"), QByteArray(R"({"meta": {"title": "La terraza", "poster": ")") + poster.toUtf8() +
+                                        R"("}, "nodes": {"a": {"type": "end"}}})");
+    QWidget* block = view->add_narration_block("n1", node(R"({"text": "x", "blocks": [
+        {"type": "image", "media_path": "res://assets/media/roof.png", "caption": "La azotea"}]})"));
+    QWidget* result = view->add_vn_result_row(QStringLiteral("azotea"));
+    struct Case {
+        const char* name;
+        QWidget* picture;
+        QString ref;
+        QString caption;
+    };
+    const Case cases[] = {
+        {"block image", block->findChild<QWidget*>(QStringLiteral("BlockImage")), roof, QStringLiteral("La azotea")},
+        {"scene poster", result->findChild<QWidget*>(QStringLiteral("VNPoster")), poster, QStringLiteral("La terraza")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.picture, nullptr) << c.name;
+        press(c.picture, QPoint(10, 10));
+        release(c.picture, QPoint(10, 10));
+        flush();
+        auto* viewer = qobject_cast<MediaInspector*>(MediaInspector::active());
+        ASSERT_NE(viewer, nullptr) << c.name;
+        EXPECT_EQ(viewer->media_ref(), c.ref) << c.name;
+        auto* caption = viewer->findChild<QLabel*>(QStringLiteral("CaptionLabel"));
+        ASSERT_NE(caption, nullptr) << c.name;
+        EXPECT_EQ(caption->text(), c.caption) << c.name;
+        MediaInspector::_dismiss_active();
+        flush();
+    }
+}
+
 TEST_F(RowsTest, NarrationTextIsPlain) {
     open_plain();
     QWidget* row = view->add_narration_block("n", node(R"({"text": "<b>no</b> &amp;"})"));

@@ -279,7 +279,7 @@ TEST(Tween, EasingsMatchTheQtCurvesTheyStandFor) {
     const std::vector<std::pair<Tween::Ease, QEasingCurve::Type>> curves = {
         {Tween::Ease::Linear, QEasingCurve::Linear},   {Tween::Ease::QuadOut, QEasingCurve::OutQuad},
         {Tween::Ease::CubicOut, QEasingCurve::OutCubic}, {Tween::Ease::SineOut, QEasingCurve::OutSine},
-        {Tween::Ease::BackOut, QEasingCurve::OutBack},
+        {Tween::Ease::BackOut, QEasingCurve::OutBack},   {Tween::Ease::CircOut, QEasingCurve::OutCirc},
     };
     for (const auto& [ease, type] : curves) {
         const QEasingCurve qt(type);
