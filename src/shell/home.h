@@ -58,7 +58,6 @@ public:
     CoverPicture* wallpaper() const { return _wallpaper; }
     ColorRect* veil() const { return _veil; }
     int rebuild_count() const { return _rebuild_count; }
-    Tween* entrance_animation() const { return _entrance; }
 
 public slots:
     // The staggered entrance of the grid (the dock stays still).
