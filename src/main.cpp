@@ -13,6 +13,8 @@
 #include <QProcessEnvironment>
 #include <QWidget>
 
+#include <atomic>
+
 #include <unistd.h>
 
 namespace {
@@ -29,26 +31,48 @@ void ensure_runtime_folder() {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
 }
 
-QtMessageHandler g_default_handler = nullptr;
-
 // Without a sound server the audio backend warns in its own words; the game says once what
-// it means for the player.
-void explain_startup_messages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"))) {
-        static bool said = false;
-        if (said) return;
-        said = true;
-        g_default_handler(QtInfoMsg, context, QStringLiteral("phone-story: no sound server found, the game plays without sound"));
-        return;
+// it means for the player. One log lives for the whole run, owned by main; Qt's handler is a
+// plain function without a context, so the installed log is the one reached through
+// `_installed`, and every other message goes on to the handler that was there before.
+class StartupMessages {
+public:
+    StartupMessages() {
+        _installed = this;
+        _previous = qInstallMessageHandler(&StartupMessages::handle);
     }
-    g_default_handler(type, context, message);
-}
+    ~StartupMessages() {
+        qInstallMessageHandler(_previous);
+        _installed = nullptr;
+    }
+    StartupMessages(const StartupMessages&) = delete;
+    StartupMessages& operator=(const StartupMessages&) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (_installed && _installed->_previous) _installed->take(type, context, message);
+    }
+
+    void take(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"))) {
+            // The audio backend may warn from its own thread.
+            if (_no_sound_said.exchange(true)) return;
+            _previous(QtInfoMsg, context, QStringLiteral("phone-story: no sound server found, the game plays without sound"));
+            return;
+        }
+        _previous(type, context, message);
+    }
+
+    static inline StartupMessages* _installed = nullptr;
+    QtMessageHandler _previous = nullptr;
+    std::atomic<bool> _no_sound_said{false};
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     ensure_runtime_folder();
-    g_default_handler = qInstallMessageHandler(explain_startup_messages);
+    StartupMessages messages;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("phone-story"));
     QApplication::setOrganizationName(QStringLiteral("phone-story"));

@@ -802,8 +802,6 @@ bool DialogueManager::evaluate_condition(const QString& condition) const {
     });
 }
 
-QString DialogueManager::get_entry_node(const json::object& dialogue) { return StoryRules::entry_node(dialogue); }
-
 json::array DialogueManager::get_checkpoints() const {
     GameState* gs = StoryContext::game_state();
     return gs ? gs->get_checkpoints() : json::array();

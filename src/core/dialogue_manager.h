@@ -107,8 +107,6 @@ public:
     // The applier itself; other content kinds call it with their own effect lists.
     void _apply_effects(const json::value& effects);
     json::array get_checkpoints() const;
-    // The runner's entry node of a dialogue graph.
-    static QString get_entry_node(const json::object& dialogue);
 
     // Operations of other parts the runner calls (see DialogueHooks).
     DialogueHooks& hooks() { return _hooks; }

@@ -25,7 +25,6 @@ bool code_allowed(const QString& code) {
 I18n::I18n(QObject* parent) : QObject(parent) {}
 
 QString I18n::packaged_root() const {
-    if (!_packaged_root.isEmpty()) return _packaged_root;
     if (ContentLoader* loader = StoryContext::content_loader()) return loader->packaged_root();
     return PlatformContext::packaged_root();
 }

@@ -60,9 +60,6 @@ public:
     // the story variables (tests).
     void set_language_for_tests(const QString& code);
 
-    // The packaged content folder the files are read from (the content loader's by default).
-    void set_packaged_root(const QString& root) { _packaged_root = root; }
-
 signals:
     // After the language actually changed; carries the new code.
     void language_changed(const QString& code);
@@ -80,7 +77,6 @@ private:
     void load_table();
     json::object read_table(const QString& code) const;
 
-    QString _packaged_root;
     QString _current_language = QString::fromLatin1(FALLBACK_LANG);
     QString _source_language = QString::fromLatin1(SOURCE_LANGUAGE);
     // The built-in list until start() reads the file, so that content lookups made before

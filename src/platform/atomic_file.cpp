@@ -1,9 +1,10 @@
 #include "platform/atomic_file.h"
 
+#include "platform/platform_context.h"
+
 #include <QDir>
 #include <QFileInfo>
 
-#include <atomic>
 #include <cerrno>
 #include <system_error>
 
@@ -12,8 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::atomic<int> injected_fault{0};
 
 QString reason_of(int error_number) {
     return QString::fromStdString(std::generic_category().message(error_number));
@@ -48,8 +47,13 @@ int write_all(int fd, const char* data, qint64 size) {
 
 }  // namespace
 
-AtomicFile::FaultForTests::FaultForTests(int error_number) { injected_fault.store(error_number); }
-AtomicFile::FaultForTests::~FaultForTests() { injected_fault.store(0); }
+AtomicFile::FaultForTests::FaultForTests(int error_number) : _context(PlatformContext::current()) {
+    if (_context) _context->set_write_fault(error_number);
+}
+
+AtomicFile::FaultForTests::~FaultForTests() {
+    if (_context) _context->set_write_fault(0);
+}
 
 bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* error, QFileDevice::FileError* code) {
     auto fail = [&](int error_number, QFileDevice::FileError kind) {
@@ -76,7 +80,7 @@ bool AtomicFile::write(const QString& path, const QByteArray& bytes, QString* er
     struct stat old {};
     ::fchmod(fd, ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644);
 
-    if (const int e = injected_fault.load()) return abandon(e, QFileDevice::WriteError);
+    if (const int e = PlatformContext::write_fault()) return abandon(e, QFileDevice::WriteError);
     if (const int e = write_all(fd, bytes.constData(), bytes.size())) return abandon(e, QFileDevice::WriteError);
     if (::fsync(fd) != 0) return abandon(errno, QFileDevice::WriteError);
     if (::close(fd) != 0) {

@@ -41,6 +41,8 @@ PlatformContext::~PlatformContext() {
 
 PlatformContext* PlatformContext::current() { return g_current; }
 
+int PlatformContext::write_fault() { return g_current ? g_current->_write_fault.load() : 0; }
+
 PlatformContext* PlatformContext::current_at(Level level) {
     return g_current && g_current->_level >= level ? g_current : nullptr;
 }

@@ -5,6 +5,7 @@
 #include "platform/project_settings.h"
 #include "platform/runtime_device_mode.h"
 
+#include <atomic>
 #include <memory>
 
 #include <QObject>
@@ -48,6 +49,11 @@ public:
     static AudioBackend* audio_backend();
     void set_audio_backend(std::unique_ptr<AudioBackend> backend);
 
+    // Tests: while not 0, the errno with which every AtomicFile write of this context fails
+    // (AtomicFile::FaultForTests sets it). The save writer thread reads it too.
+    static int write_fault();
+    void set_write_fault(int error_number) { _write_fault.store(error_number); }
+
     // An object kept for the current context: created on first use as its child, found
     // again by its object name, freed with it. Helpers that are stateless by design but keep
     // a cache (pictures, the spy catalogue) hold it here, so a fresh context starts with empty
@@ -88,4 +94,5 @@ private:
     std::unique_ptr<UserPreferences> _preferences;
     std::unique_ptr<AudioBackend> _audio_backend;
     GroupRegistry::Table _groups;
+    std::atomic<int> _write_fault{0};
 };

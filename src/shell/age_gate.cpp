@@ -3,6 +3,7 @@
 #include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
 #include "shell/shell_support.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 
 #include <QCoreApplication>
@@ -24,16 +25,18 @@ AgeGate::AgeGate(QWidget* parent) : StartupScreen(QStringLiteral("AgeGate"), par
     column->setSpacing(16);
     column->addStretch(1);
     column->addWidget(make_logo(240, 106), 0, Qt::AlignHCenter);
-    QLabel* warning = make_label(ShellSupport::tr_text(QStringLiteral("age_gate.warning"),
-                                                        QStringLiteral("Este juego contiene temas para adultos.")),
-                                 14, PhoneThemeUtil::COLOR_TEXT_SECONDARY, _main);
+    QLabel* warning = LabelUtil::make(_main, QString(),
+                                      ShellSupport::tr_text(QStringLiteral("age_gate.warning"),
+                                                            QStringLiteral("Este juego contiene temas para adultos.")),
+                                      14, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
     warning->setObjectName(QStringLiteral("Warning"));
     warning->setAlignment(Qt::AlignCenter);
     warning->setWordWrap(true);
     column->addWidget(warning);
-    QLabel* question = make_label(
+    QLabel* question = LabelUtil::make(
+        _main, QString(),
         ShellSupport::tr_text(QStringLiteral("age_gate.question"), QStringLiteral("¿Eres mayor de 18 años?")), 16,
-        PhoneThemeUtil::COLOR_TEXT, _main);
+        PhoneThemeUtil::COLOR_TEXT);
     question->setObjectName(QStringLiteral("Question"));
     question->setAlignment(Qt::AlignCenter);
     question->setWordWrap(true);
@@ -58,9 +61,10 @@ AgeGate::AgeGate(QWidget* parent) : StartupScreen(QStringLiteral("AgeGate"), par
     reject_column->setContentsMargins(40, 0, 40, 0);
     reject_column->setSpacing(12);
     reject_column->addStretch(1);
-    QLabel* reject = make_label(ShellSupport::tr_text(QStringLiteral("age_gate.reject"),
-                                                       QStringLiteral("Debes ser mayor de edad para jugar.")),
-                                14, PhoneThemeUtil::COLOR_TEXT_SECONDARY, _reject);
+    QLabel* reject = LabelUtil::make(
+        _reject, QString(),
+        ShellSupport::tr_text(QStringLiteral("age_gate.reject"), QStringLiteral("Debes ser mayor de edad para jugar.")),
+        14, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
     reject->setObjectName(QStringLiteral("RejectText"));
     reject->setAlignment(Qt::AlignCenter);
     reject->setWordWrap(true);
@@ -97,8 +101,6 @@ QPushButton* AgeGate::make_button(const QString& name, const QString& text, cons
     ControlLook look;
     look.box(ControlLook::NORMAL, box).text(ControlLook::NORMAL, PhoneThemeUtil::COLOR_TEXT);
     StyleSheet::apply(button, look);
-    QFont font = button->font();
-    font.setPixelSize(15);
-    button->setFont(font);
+    LabelUtil::set_font(button, 15);
     return button;
 }

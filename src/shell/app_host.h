@@ -29,7 +29,6 @@ public:
 
     QString current_app_id() const { return _current_app_id; }
     AppScreen* current_app() const { return _current_app; }
-    int transition_gen() const { return _transition_gen; }
     bool is_dismissing() const { return _is_dismissing; }
 
     // Replaces, for this shell only, the screen made for an app id.

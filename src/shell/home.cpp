@@ -12,15 +12,16 @@
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "platform/widgets/tween.h"
+#include "shell/home_app_button.h"
 #include "shell/shell_wallpaper.h"
 #include "ui/cover_picture.h"
 #include "ui/home_apps_util.h"
+#include "ui/label_util.h"
 #include "ui/motion_prefs.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"
 #include "ui/ui_asset_cache.h"
 #include "ui/ui_icons_util.h"
-#include "ui/ui_text_scale.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -155,9 +156,7 @@ void Home::apply_wallpaper() { ShellWallpaper::apply(_wallpaper, _veil, 0.35); }
 
 void Home::refresh_clock() {
     const int size = defaults_int(HomeAppsUtil::get_defaults(), "clock_font_size", DEFAULT_CLOCK_FONT_SIZE);
-    ControlLook look;
-    look.text(ControlLook::NORMAL, Theme::COLOR_TEXT);
-    StyleSheet::apply(_clock, look);
+    LabelUtil::set_colour(_clock, Theme::COLOR_TEXT);
     QFont font = _clock->font();
     font.setPixelSize(std::max(1, size));
     font.setWeight(QFont::Light);
@@ -250,6 +249,11 @@ QSize Home::tile_size() const {
     return tile_size_for(available, _grid_layout->horizontalSpacing(), is_compact());
 }
 
+QString Home::app_id_of(const QWidget* button) {
+    const auto* app_button = qobject_cast<const HomeAppButton*>(button);
+    return app_button ? app_button->app_id() : QString();
+}
+
 QList<QToolButton*> Home::grid_tiles() const {
     QList<QToolButton*> out;
     for (const auto& t : _tiles) {
@@ -307,9 +311,8 @@ void Home::build_dock() {
 
 QToolButton* Home::make_app_button(const json::object& entry, bool in_dock, const QSize& tile) {
     const QString id = HomeAppsUtil::id_of(entry);
-    auto* button = new QToolButton(in_dock ? _dock_layout->parentWidget() : _grid);
+    auto* button = new HomeAppButton(id, in_dock ? _dock_layout->parentWidget() : _grid);
     button->setObjectName(in_dock ? QStringLiteral("DockBtn_") + id : QStringLiteral("AppTile_") + id);
-    button->setProperty("app_id", id);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -318,9 +321,7 @@ QToolButton* Home::make_app_button(const json::object& entry, bool in_dock, cons
     if (is_compact()) icon_size = std::max(icon_size, GRID_ICON_SIZE_MOBILE);
 
     button->setText(HomeAppsUtil::label(entry));
-    QFont font = button->font();
-    font.setPixelSize(UiTextScale::scaled_size(11, UiTextScale::factor()));
-    button->setFont(font);
+    LabelUtil::set_scaled_font(button, 11);
 
     if (in_dock) {
         button->setFixedSize(DOCK_BUTTON_WIDTH, DOCK_BUTTON_HEIGHT);
@@ -365,17 +366,8 @@ void Home::set_badge(QToolButton* button, int count, bool in_dock) {
         StyleSheet::set_panel(badge, Theme::style_badge().set_margins(4, 4, 0, 0));
         auto* fill = new QHBoxLayout(badge);
         fill->setContentsMargins(5, 0, 5, 0);
-        auto* label = new QLabel(badge);
-        label->setObjectName(QStringLiteral("Count"));
-        label->setTextFormat(Qt::PlainText);
+        QLabel* label = LabelUtil::make(badge, QStringLiteral("Count"), QString(), 10, Theme::COLOR_TEXT, true);
         label->setAlignment(Qt::AlignCenter);
-        ControlLook look;
-        look.text(ControlLook::NORMAL, Theme::COLOR_TEXT);
-        StyleSheet::apply(label, look);
-        QFont font = label->font();
-        font.setPixelSize(10);
-        font.setBold(true);
-        label->setFont(font);
         fill->addWidget(label);
         badge->show();
     }
@@ -390,14 +382,8 @@ void Home::set_badge(QToolButton* button, int count, bool in_dock) {
 
 void Home::update_badges() {
     // Each button carries its own app id, so a badge always lands on its own app.
-    for (QToolButton* tile : grid_tiles()) {
-        const QString id = tile->property("app_id").toString();
-        set_badge(tile, app_count(id), false);
-    }
-    for (QToolButton* b : dock_buttons()) {
-        const QString id = b->property("app_id").toString();
-        set_badge(b, app_count(id), true);
-    }
+    for (QToolButton* tile : grid_tiles()) set_badge(tile, app_count(app_id_of(tile)), false);
+    for (QToolButton* b : dock_buttons()) set_badge(b, app_count(app_id_of(b)), true);
 }
 
 // ---- entrance ----

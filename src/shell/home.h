@@ -50,15 +50,14 @@ public:
     static QSize tile_size_for(int available_width, int separation, bool compact);
 
     QList<QToolButton*> grid_tiles() const;
+    // The app a grid tile or dock button opens; "" for any other control.
+    static QString app_id_of(const QWidget* button);
     QList<QToolButton*> dock_buttons() const;
     QWidget* grid() const { return _grid; }
-    QWidget* dock_bar() const { return _dock_bar; }
     QLabel* clock_label() const { return _clock; }
     CoverPicture* wallpaper() const { return _wallpaper; }
     ColorRect* veil() const { return _veil; }
-    int last_grid_width() const { return _last_grid_width; }
     int rebuild_count() const { return _rebuild_count; }
-    Tween* entrance_animation() const { return _entrance; }
 
 public slots:
     // The staggered entrance of the grid (the dock stays still).

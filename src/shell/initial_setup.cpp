@@ -4,6 +4,7 @@
 #include "platform/user_preferences.h"
 #include "platform/widgets/transform_effect.h"
 #include "shell/shell_support.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 
 #include <QGridLayout>
@@ -35,14 +36,16 @@ InitialSetup::InitialSetup(QWidget* parent) : StartupScreen(QStringLiteral("Init
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    QLabel* title = make_label(ShellSupport::tr_text(QStringLiteral("setup.title"), QStringLiteral("Configuración inicial")),
-                               22, PhoneThemeUtil::COLOR_TEXT, box);
+    QLabel* title = LabelUtil::make(
+        box, QString(), ShellSupport::tr_text(QStringLiteral("setup.title"), QStringLiteral("Configuración inicial")),
+        22, PhoneThemeUtil::COLOR_TEXT);
     title->setObjectName(QStringLiteral("Title"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel* hint = make_label(ShellSupport::tr_text(QStringLiteral("setup.hint"),
-                                                     QStringLiteral("Puedes cambiarlo después en Ajustes.")),
-                              12, PhoneThemeUtil::COLOR_TEXT_SECONDARY, box);
+    QLabel* hint = LabelUtil::make(
+        box, QString(),
+        ShellSupport::tr_text(QStringLiteral("setup.hint"), QStringLiteral("Puedes cambiarlo después en Ajustes.")), 12,
+        PhoneThemeUtil::COLOR_TEXT_SECONDARY);
     hint->setObjectName(QStringLiteral("Hint"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
@@ -52,9 +55,10 @@ InitialSetup::InitialSetup(QWidget* parent) : StartupScreen(QStringLiteral("Init
     _phone_mode = make_button(QStringLiteral("PhoneModeBtn"), QString(), 0, 56, box);
     column->addWidget(_phone_mode);
 
-    QLabel* position_label = make_label(
+    QLabel* position_label = LabelUtil::make(
+        box, QString(),
         ShellSupport::tr_text(QStringLiteral("setup.back_position"), QStringLiteral("Posición del botón atrás")), 12,
-        PhoneThemeUtil::COLOR_TEXT_SECONDARY, box);
+        PhoneThemeUtil::COLOR_TEXT_SECONDARY);
     position_label->setObjectName(QStringLiteral("BackPositionLabel"));
     position_label->setAlignment(Qt::AlignCenter);
     column->addWidget(position_label);
@@ -135,8 +139,6 @@ QPushButton* InitialSetup::make_button(const QString& name, const QString& text,
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
     PhoneThemeUtil::apply_nav_button(button);
-    QFont font = button->font();
-    font.setPixelSize(14);
-    button->setFont(font);
+    LabelUtil::set_font(button, 14);
     return button;
 }

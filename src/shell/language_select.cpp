@@ -3,6 +3,7 @@
 #include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
 #include "shell/shell_support.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"
 
@@ -21,7 +22,7 @@ LanguageSelect::LanguageSelect(QWidget* parent) : StartupScreen(QStringLiteral("
 
     column->addWidget(make_logo(220, 92), 0, Qt::AlignHCenter);
 
-    QLabel* hint = make_label(QString::fromUtf8(HINT), 13, Theme::COLOR_TEXT_SECONDARY, this);
+    QLabel* hint = LabelUtil::make(this, QString(), QString::fromUtf8(HINT), 13, Theme::COLOR_TEXT_SECONDARY);
     hint->setObjectName(QStringLiteral("Hint"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
@@ -66,14 +67,14 @@ QPushButton* LanguageSelect::make_row(const QString& code, QWidget* parent) {
     line->setSpacing(12);
     const QString flag = ShellSupport::language_flag(code);
     if (!flag.isEmpty()) {
-        QLabel* flag_label = make_label(flag, 24, Theme::COLOR_TEXT, row);
+        QLabel* flag_label = LabelUtil::make(row, QString(), flag, 24, Theme::COLOR_TEXT);
         flag_label->setObjectName(QStringLiteral("Flag"));
         flag_label->setMinimumWidth(40);
         flag_label->setAlignment(Qt::AlignCenter);
         flag_label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         line->addWidget(flag_label, 0, Qt::AlignVCenter);
     }
-    QLabel* name = make_label(ShellSupport::language_name(code), 18, Theme::COLOR_TEXT, row);
+    QLabel* name = LabelUtil::make(row, QString(), ShellSupport::language_name(code), 18, Theme::COLOR_TEXT);
     name->setObjectName(QStringLiteral("Name"));
     name->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     line->addWidget(name, 1, Qt::AlignVCenter);

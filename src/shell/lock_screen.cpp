@@ -15,6 +15,7 @@
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "platform/widgets/tween.h"
+#include "shell/notification_card.h"
 #include "shell/shell_wallpaper.h"
 #include "ui/cover_picture.h"
 #include "ui/external_links.h"
@@ -25,7 +26,6 @@
 #include "ui/press_fx.h"
 #include "ui/ui_asset_cache.h"
 #include "ui/ui_icons_util.h"
-#include "ui/ui_text_scale.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -49,10 +49,9 @@ QString tf(const QString& key, const I18n::Args& args) {
     return key;
 }
 
-QLabel* make_label(QWidget* parent, const QString& name, const QString& text, int px, const QColor& colour,
-                   bool wrap = false) {
-    QLabel* label = LabelUtil::make(parent, name, text, UiTextScale::scaled_size(px, UiTextScale::factor()), colour);
-    label->setWordWrap(wrap);
+// Word-wraps a label and hands it back, for labels made inside an expression.
+QLabel* wrapped(QLabel* label) {
+    label->setWordWrap(true);
     return label;
 }
 
@@ -131,7 +130,7 @@ LockScreen::LockScreen(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(20, 72, 20, 28);
     column->setSpacing(10);
 
-    _clock = make_label(_column, QStringLiteral("Clock"), QString(), 72, Theme::COLOR_TEXT);
+    _clock = LabelUtil::make_scaled(_column, QStringLiteral("Clock"), QString(), 72, Theme::COLOR_TEXT);
     _clock->setAlignment(Qt::AlignCenter);
     QFont clock_font = _clock->font();
     clock_font.setWeight(QFont::Light);
@@ -139,7 +138,8 @@ LockScreen::LockScreen(QWidget* parent) : QWidget(parent) {
     column->addWidget(_clock);
     column->addSpacing(18);
 
-    _section = make_label(_column, QStringLiteral("SectionTitle"), QString(), 13, Theme::COLOR_TEXT_SECONDARY);
+    _section =
+        LabelUtil::make_scaled(_column, QStringLiteral("SectionTitle"), QString(), 13, Theme::COLOR_TEXT_SECONDARY);
     column->addWidget(_section);
 
     _scroll = new QScrollArea(_column);
@@ -167,7 +167,7 @@ LockScreen::LockScreen(QWidget* parent) : QWidget(parent) {
     _hint->setTextFormat(Qt::PlainText);
     _hint->setWordWrap(true);
     LabelUtil::set_colour(_hint, Theme::COLOR_TEXT);
-    LabelUtil::set_font(_hint, UiTextScale::scaled_size(13, UiTextScale::factor()));
+    LabelUtil::set_scaled_font(_hint, 13);
     _hint->setAlignment(Qt::AlignCenter);
     StyleBox pill = StyleBox::of(ColorUtil::rgb(0.0, 0.0, 0.0, 0.6));
     pill.set_radius_all(14);
@@ -295,8 +295,9 @@ void LockScreen::build_list() {
         groups = notifications->get_grouped_notifications();
     }
     if (groups.isEmpty()) {
-        auto* empty = make_label(_list, QStringLiteral("EmptyLabel"), I18n::translate(QStringLiteral("lockscreen.no_notifications")), 13,
-                                 Theme::COLOR_TEXT);
+        auto* empty = LabelUtil::make_scaled(_list, QStringLiteral("EmptyLabel"),
+                                             I18n::translate(QStringLiteral("lockscreen.no_notifications")), 13,
+                                             Theme::COLOR_TEXT);
         empty->setAlignment(Qt::AlignCenter);
         TransformEffect::of(empty)->set_opacity(0.4);
         _list_layout->addWidget(empty);
@@ -307,10 +308,8 @@ void LockScreen::build_list() {
 }
 
 QWidget* LockScreen::make_card(const NotificationGroup& group) {
-    auto* card = new QPushButton(_list);
+    auto* card = new NotificationCard(group.app_id, group.character_id, _list);
     card->setObjectName(QStringLiteral("NotifCard"));
-    card->setProperty("app_id", group.app_id);
-    card->setProperty("character_id", group.character_id);
     card->setMinimumHeight(56);
     card->setFocusPolicy(Qt::NoFocus);
     card->setCursor(Qt::PointingHandCursor);
@@ -337,8 +336,9 @@ QWidget* LockScreen::make_card(const NotificationGroup& group) {
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto* title = make_label(texts, QStringLiteral("Title"), group.display_name, 14, Theme::COLOR_TEXT);
-    auto* body = make_label(texts, QStringLiteral("Body"), card_body(group), 12, Theme::COLOR_TEXT_SECONDARY);
+    auto* title = LabelUtil::make_scaled(texts, QStringLiteral("Title"), group.display_name, 14, Theme::COLOR_TEXT);
+    auto* body =
+        LabelUtil::make_scaled(texts, QStringLiteral("Body"), card_body(group), 12, Theme::COLOR_TEXT_SECONDARY);
     for (QLabel* l : {title, body}) l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(title);
     column->addWidget(body);
@@ -381,11 +381,12 @@ QWidget* LockScreen::make_update_card() {
     const QString title_text = is_public ? I18n::translate(QStringLiteral("update_check.title"))
                                          : tf(QStringLiteral("update_check.early_title"),
                                               {{QStringLiteral("version"), _update_info.latest_patreon}});
-    auto* title = make_label(header, QStringLiteral("Title"), title_text, 14, Theme::COLOR_TEXT, true);
+    auto* title = wrapped(LabelUtil::make_scaled(header, QStringLiteral("Title"), title_text, 14, Theme::COLOR_TEXT));
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     header_row->addWidget(title, 1);
-    auto* chevron = make_label(header, QStringLiteral("Chevron"), _update_expanded ? QStringLiteral("▲") : QStringLiteral("▼"),
-                               12, Theme::COLOR_TEXT_SECONDARY);
+    auto* chevron = LabelUtil::make_scaled(header, QStringLiteral("Chevron"),
+                                           _update_expanded ? QStringLiteral("▲") : QStringLiteral("▼"), 12,
+                                           Theme::COLOR_TEXT_SECONDARY);
     header_row->addWidget(chevron, 0, Qt::AlignVCenter);
     auto* dismiss = new QPushButton(QStringLiteral("✕"), header);
     dismiss->setObjectName(QStringLiteral("DismissBtn"));
@@ -398,9 +399,7 @@ QWidget* LockScreen::make_update_card() {
         .text(ControlLook::NORMAL, Theme::COLOR_TEXT_MUTED)
         .text({ControlLook::HOVER, ControlLook::PRESSED}, Theme::COLOR_TEXT);
     StyleSheet::apply(dismiss, dismiss_look);
-    QFont dismiss_font = dismiss->font();
-    dismiss_font.setPixelSize(UiTextScale::scaled_size(12, UiTextScale::factor()));
-    dismiss->setFont(dismiss_font);
+    LabelUtil::set_scaled_font(dismiss, 12);
     header_row->addWidget(dismiss, 0, Qt::AlignVCenter);
     vbox_layout->addWidget(header);
 
@@ -444,18 +443,21 @@ void LockScreen::fill_update_body() {
     }
     const UpdateInfo& info = _update_info;
     auto section = [&](const QString& key) {
-        layout->addWidget(make_label(body, QStringLiteral("SectionLabel"), I18n::translate(key), 10, Theme::COLOR_TEXT_MUTED, true));
+        layout->addWidget(wrapped(LabelUtil::make_scaled(body, QStringLiteral("SectionLabel"), I18n::translate(key), 10,
+                                                         Theme::COLOR_TEXT_MUTED)));
     };
     auto bullet = [&](const QString& text, const QColor& colour = Theme::COLOR_TEXT_SECONDARY) {
-        layout->addWidget(make_label(body, QStringLiteral("Bullet"), QStringLiteral("• ") + text.trimmed(), 12, colour, true));
+        layout->addWidget(wrapped(
+            LabelUtil::make_scaled(body, QStringLiteral("Bullet"), QStringLiteral("• ") + text.trimmed(), 12, colour)));
     };
     const bool is_public = info.type == QLatin1String("public");
     if (!is_public) {
         for (const QString& line : note_lines(info.patreon_notes)) bullet(line);
     } else if (!_update_expanded) {
-        layout->addWidget(make_label(body, QStringLiteral("Subtitle"),
-                                     tf(QStringLiteral("update_check.subtitle"), {{QStringLiteral("version"), info.latest_public}}),
-                                     12, Theme::COLOR_TEXT_SECONDARY, true));
+        layout->addWidget(wrapped(LabelUtil::make_scaled(
+            body, QStringLiteral("Subtitle"),
+            tf(QStringLiteral("update_check.subtitle"), {{QStringLiteral("version"), info.latest_public}}), 12,
+            Theme::COLOR_TEXT_SECONDARY)));
     } else {
         const bool has_early = UpdateChecker::_version_greater(info.latest_patreon, info.latest_public);
         section(QStringLiteral("update_check.section_public"));
@@ -491,9 +493,7 @@ void LockScreen::fill_update_body() {
             button->setFocusPolicy(Qt::NoFocus);
             button->setCursor(Qt::PointingHandCursor);
             Theme::apply_nav_button(button);
-            QFont font = button->font();
-            font.setPixelSize(UiTextScale::scaled_size(12, UiTextScale::factor()));
-            button->setFont(font);
+            LabelUtil::set_scaled_font(button, 12);
             const QString url = link.url;
             // Only http and https addresses open; an empty or other link does nothing.
             connect(button, &QPushButton::clicked, this, [url] {

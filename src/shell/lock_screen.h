@@ -52,11 +52,9 @@ public:
     static QString card_body(const NotificationGroup& group);
     static QString first_line_cut(const QString& body);
 
-    UpdateInfo update_info() const { return _update_info; }
     bool is_update_expanded() const { return _update_expanded; }
     void toggle_update_card();
     void dismiss_update_card();
-    bool is_dragging() const { return _dragging; }
 
     QLabel* clock_label() const { return _clock; }
     QLabel* hint_label() const { return _hint; }

@@ -312,7 +312,6 @@ void PhoneShell::unlock() {
                [lock](double v) {
                    if (lock) TransformEffect::of(lock)->set_opacity(v);
                });
-    _unlock_tween = tween;
     connect(tween, &Tween::finished, this, [tween, after] {
         after();
         tween->deleteLater();

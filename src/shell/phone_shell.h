@@ -20,7 +20,6 @@ class QPushButton;
 class QKeyEvent;
 class PushBanner;
 class ShellLayer;
-class Tween;
 
 // The phone: the main screen of the game. It walks the start-up road (language picker, age
 // gate, splash, first-run setup), builds the lock screen and the hidden home screen, and
@@ -90,7 +89,6 @@ public:
     // ---- app hosting (AppHost) ----
     QString current_app_id() const { return _host->current_app_id(); }
     AppScreen* current_app() const { return _host->current_app(); }
-    int transition_gen() const { return _host->transition_gen(); }
     bool is_dismissing() const { return _host->is_dismissing(); }
     // Opens an app from code; an empty context means none.
     void open_app(const QString& app_id, const AppContext& context = {}) { _host->open_app(app_id, context); }
@@ -119,7 +117,6 @@ public:
     bool bars_held() const { return _bars->held(); }
 
     // ---- push banners and notification taps (BannerQueue) ----
-    static QString banner_group_key(const json::object& record) { return BannerQueue::group_key(record); }
     const QList<json::object>& banner_queue() const { return _banners->queue(); }
     PushBanner* active_banner() const { return _banners->active_banner(); }
     void on_notification_added(const json::object& record) { _banners->on_notification_added(record); }
@@ -180,7 +177,6 @@ private:
 
     QPointer<QWidget> _lock_screen;
     QPointer<Home> _home;
-    QPointer<Tween> _unlock_tween;
     ShellLayer* _media_layer = nullptr;
     QKeyEvent* _routing = nullptr;
 

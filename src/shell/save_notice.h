@@ -27,7 +27,6 @@ public:
 
     // The notice label while one exists (null before the first failure).
     QLabel* label() const { return _label; }
-    bool in_failure_episode() const { return _failing; }
 
     void on_save_failed(const QString& reason);
     void on_save_written();

@@ -14,7 +14,6 @@ public:
     ShellLayer(const QString& name, int level, bool overlay, QWidget* parent);
 
     int level() const { return _level; }
-    bool is_overlay() const { return _overlay; }
     // The topmost shown child, or null.
     QWidget* top_child() const;
     // Recomputes the input mask (and, for an overlay layer, the visibility).

@@ -5,7 +5,6 @@
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/picture_box.h"
 #include "platform/widgets/style_sheet.h"
-#include "ui/label_util.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -32,10 +31,6 @@ QWidget* StartupScreen::make_logo(int min_width, int min_height) {
     logo->set_pixmap(pixmap);
     logo->setMinimumSize(min_width, min_height);
     return logo;
-}
-
-QLabel* StartupScreen::make_label(const QString& text, int px, const QColor& colour, QWidget* parent) {
-    return LabelUtil::make(parent, QString(), text, px, colour);
 }
 
 void StartupScreen::resizeEvent(QResizeEvent* event) {

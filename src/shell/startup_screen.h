@@ -22,8 +22,6 @@ protected:
     // The logo kept at its aspect ratio and centred; an empty area of the minimum size when
     // the picture is missing.
     QWidget* make_logo(int min_width, int min_height);
-    // A plain-text label with the given font size (px) and colour.
-    static QLabel* make_label(const QString& text, int px, const QColor& colour, QWidget* parent);
     // Runs emit_result once, then detaches and frees the screen. Later calls do nothing.
     template <typename F>
     bool finish_once(F emit_result) {

@@ -3,6 +3,7 @@
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/transform_effect.h"
 #include "platform/widgets/tween.h"
+#include "ui/label_util.h"
 #include "ui/motion_prefs.h"
 
 #include <QLabel>
@@ -28,16 +29,10 @@ QLabel* FloatingLabel::spawn(QWidget* parent, const QString& text, const QPoint&
     if (!parent) return nullptr;
     if (!MotionPrefs::should_animate(QStringLiteral("slide"))) return nullptr;
 
-    auto* label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("FloatingLabel"));
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    QLabel* label = LabelUtil::make(parent, QStringLiteral("FloatingLabel"), text, FONT_SIZE);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    QFont font = label->font();
-    font.setPixelSize(FONT_SIZE);
-    label->setFont(font);
     label->adjustSize();
     const QPoint local = parent->mapFromGlobal(global_point);
     const QPoint start(local.x() - label->width() / 2, local.y() - label->height());

@@ -3,6 +3,7 @@
 #include "content/asset_content.h"
 #include "content/audio_playback.h"
 #include "engine/engine.h"
+#include "ui/label_util.h"
 #include "ui/overlay_frame.h"
 #include "ui/ui_text_scale.h"
 
@@ -82,18 +83,15 @@ void InlineAudioPlayer::build() {
     _time->setTextFormat(Qt::PlainText);
     _time->setMinimumWidth(_time->fontMetrics().horizontalAdvance(QStringLiteral("00:00 / 00:00")) + 4);
     _time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    OverlayFrame::set_font_px(_time, 12);
+    LabelUtil::set_font(_time, 12);
 
     _missing_panel = new QFrame(this);
     _missing_panel->setObjectName(QStringLiteral("MissingPanel"));
     _missing_panel->setMinimumHeight(36);
     auto* missing_layout = new QHBoxLayout(_missing_panel);
     missing_layout->setContentsMargins(10, 4, 10, 4);
-    _missing_label = new QLabel(_missing_panel);
-    _missing_label->setObjectName(QStringLiteral("MissingLabel"));
-    _missing_label->setTextFormat(Qt::PlainText);
+    _missing_label = LabelUtil::make(_missing_panel, QStringLiteral("MissingLabel"), QString(), 12);
     _missing_label->setAlignment(Qt::AlignCenter);
-    OverlayFrame::set_font_px(_missing_label, 12);
     missing_layout->addWidget(_missing_label);
 
     row->addWidget(_play_btn);

@@ -1,6 +1,7 @@
 #include "ui/label_util.h"
 
 #include "platform/widgets/style_sheet.h"
+#include "ui/ui_text_scale.h"
 
 #include <QLabel>
 
@@ -13,6 +14,15 @@ QLabel* LabelUtil::make(QWidget* parent, const QString& name, const QString& tex
     if (colour.isValid()) set_colour(label, colour);
     set_font(label, px, bold);
     return label;
+}
+
+QLabel* LabelUtil::make_scaled(QWidget* parent, const QString& name, const QString& text, int px, const QColor& colour,
+                               bool bold) {
+    return make(parent, name, text, UiTextScale::scaled_size(px, UiTextScale::factor()), colour, bold);
+}
+
+void LabelUtil::set_scaled_font(QWidget* widget, int px, bool bold) {
+    set_font(widget, UiTextScale::scaled_size(px, UiTextScale::factor()), bold);
 }
 
 void LabelUtil::set_font(QWidget* widget, int px, bool bold) {

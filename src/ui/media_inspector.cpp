@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "platform/platform_context.h"
 #include "ui/audio_inspector.h"
+#include "ui/label_util.h"
 #include "ui/overlay_frame.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"
@@ -140,8 +141,7 @@ MediaInspector::MediaInspector(QWidget* parent) : QWidget(parent) {
 
     _wallpaper_btn = new QPushButton(_header);
     _wallpaper_btn->setObjectName(QStringLiteral("WallpaperButton"));
-    _wallpaper_btn->setProperty("icon_name", QStringLiteral("wallpaper"));
-    _wallpaper_btn->setProperty("icon_size", 16);
+    OverlayFrame::record_icon(_wallpaper_btn, QStringLiteral("wallpaper"), 16);
     _wallpaper_btn->setFocusPolicy(Qt::NoFocus);
     _zoom_out = new QPushButton(QStringLiteral("\u2212"), _header);
     _zoom_out->setObjectName(QStringLiteral("ZoomOut"));
@@ -179,7 +179,7 @@ MediaInspector::MediaInspector(QWidget* parent) : QWidget(parent) {
     QColor counter_colour = PhoneThemeUtil::COLOR_TEXT;
     counter_colour.setAlphaF(0.6);
     _counter->setStyleSheet(QStringLiteral("color: %1;").arg(OverlayFrame::css(counter_colour)));
-    OverlayFrame::set_font_px(_counter, 13);
+    LabelUtil::set_font(_counter, 13);
     _counter->hide();
     frame.vbox_layout->addWidget(_counter);
 

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 
 #include <QHBoxLayout>
@@ -33,11 +34,8 @@ void ModalLook::style_panel(QWidget* panel) {
 
 void ModalLook::style_label(QLabel* label, int font_px, const QColor& color, bool bold) {
     label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(font_px);
-    f.setBold(bold);
-    label->setFont(f);
-    StyleSheet::apply(label, ControlLook().text(S::NORMAL, color));
+    LabelUtil::set_font(label, font_px, bold);
+    LabelUtil::set_colour(label, color);
 }
 
 void ModalLook::style_button(QPushButton* button, bool primary) {

@@ -2,7 +2,8 @@
 
 #include "core/i18n.h"
 #include "engine/engine.h"
-
+#include "platform/widgets/attached_state.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"
 
@@ -58,7 +59,7 @@ OverlayFrame OverlayFrame::build(QWidget* root) {
                  css(PhoneThemeUtil::COLOR_BORDER))
             .arg(PhoneThemeUtil::RADIUS_SM)
             .arg(css(PhoneThemeUtil::COLOR_ACCENT_SOFT)));
-    set_font_px(f.overlay, 14);
+    LabelUtil::set_font(f.overlay, 14);
     root_layout->addWidget(f.overlay);
 
     auto* overlay_layout = new QVBoxLayout(f.overlay);
@@ -92,12 +93,9 @@ OverlayFrame OverlayFrame::build(QWidget* root) {
 }
 
 QLabel* OverlayFrame::make_caption(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = LabelUtil::make(parent, name, QString(), 15);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    set_font_px(label, 15);
     label->hide();
     return label;
 }
@@ -112,15 +110,17 @@ void OverlayFrame::fill_host(QWidget* overlay, QWidget* host) {
 }
 
 void OverlayFrame::set_icon(QPushButton* button, const QString& icon, int size_px) {
-    button->setProperty("icon_name", icon);
-    button->setProperty("icon_size", size_px);
+    record_icon(button, icon, size_px);
     UiIconsUtil::apply_button_icon(button, icon, size_px);
 }
 
-void OverlayFrame::set_font_px(QWidget* w, int px) {
-    QFont font = w->font();
-    font.setPixelSize(px);
-    w->setFont(font);
+void OverlayFrame::record_icon(QPushButton* button, const QString& icon, int size_px) {
+    AttachedState<Icon>::on(button) = Icon{icon, size_px};
+}
+
+OverlayFrame::Icon OverlayFrame::icon_of(const QPushButton* button) {
+    const Icon* icon = AttachedState<Icon>::find(button);
+    return icon ? *icon : Icon();
 }
 
 QString OverlayFrame::css(const QColor& c) {

@@ -42,11 +42,17 @@ struct OverlayFrame {
     // The current language's text for key, else the fallback.
     static QString text(const QString& key, const QString& fallback);
 
+    // The icon a button was given: its registry id and size in pixels ("" and 0 when none).
+    struct Icon {
+        QString name;
+        int size = 0;
+    };
     // Puts the registry's icon on a button (its glyph where there is no picture) and records
-    // its id and size in the properties icon_name and icon_size.
+    // it (record_icon).
     static void set_icon(QPushButton* button, const QString& icon, int size_px);
-    // Font sizes are set on the controls (not in style sheets) so large text can scale them.
-    static void set_font_px(QWidget* w, int px);
+    // Records the icon meant for a button on the button, where icon_of reads it back.
+    static void record_icon(QPushButton* button, const QString& icon, int size_px);
+    static Icon icon_of(const QPushButton* button);
     // rgba() text of a colour for style sheets.
     static QString css(const QColor& colour);
 };

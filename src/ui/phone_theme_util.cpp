@@ -2,6 +2,7 @@
 
 #include "platform/widgets/anchors.h"
 #include "platform/widgets/style_sheet.h"
+#include "ui/label_util.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -151,9 +152,7 @@ void PhoneThemeUtil::apply_status_label(QLabel* label, bool secondary) {
     ControlLook look;
     look.text(S::NORMAL, secondary ? COLOR_TEXT_SECONDARY : COLOR_TEXT);
     StyleSheet::apply(label, look);
-    QFont font = label->font();
-    font.setPixelSize(secondary ? 10 : 12);
-    label->setFont(font);
+    LabelUtil::set_font(label, secondary ? 10 : 12);
 }
 
 void PhoneThemeUtil::hide_panel_bg(QWidget* panel) {
@@ -163,18 +162,10 @@ void PhoneThemeUtil::hide_panel_bg(QWidget* panel) {
 
 QLabel* PhoneThemeUtil::make_pill(const QString& text, bool accent, QWidget* parent) {
     const QColor colour = accent ? COLOR_ACCENT : COLOR_TEXT_MUTED;
-    auto* pill = new QLabel(parent);
-    pill->setObjectName(accent ? QStringLiteral("PillNew") : QStringLiteral("PillUiOnly"));
-    pill->setTextFormat(Qt::PlainText);
-    pill->setText(text);
+    QLabel* pill =
+        LabelUtil::make(parent, accent ? QStringLiteral("PillNew") : QStringLiteral("PillUiOnly"), text, 10, colour);
     pill->setAlignment(Qt::AlignCenter);
     pill->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    ControlLook look;
-    look.text(ControlLook::NORMAL, colour);
-    StyleSheet::apply(pill, look);
-    QFont font = pill->font();
-    font.setPixelSize(10);
-    pill->setFont(font);
     StyleBox box = flat(accent ? COLOR_ACCENT_SOFT : QColor(Qt::transparent), RADIUS_SM, colour, 1);
     box.set_margins(8, 8, 1, 1);
     StyleSheet::set_panel(pill, box);

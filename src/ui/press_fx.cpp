@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QVariant>
 
 #include <cmath>
 
@@ -14,16 +13,29 @@ namespace {
 
 constexpr const char* TWEEN_NAME = "press_fx_tween";
 
-// Keeps the pivot at the middle of the bottom edge and follows the button going down and up.
+// Keeps the pivot at the middle of the bottom edge and follows the button going down and up,
+// squashing it to its press scale.
 class PressHook : public QObject {
 public:
-    PressHook(QAbstractButton* button, Tween* tween) : QObject(button), _button(button), _tween(tween) {
+    PressHook(QAbstractButton* button, Tween* tween, const QPointF& scale)
+        : QObject(button), _button(button), _tween(tween), _scale(scale) {
         setObjectName(QStringLiteral("PressFxHook"));
         button->installEventFilter(this);
         QObject::connect(button, &QAbstractButton::pressed, this, [this] { down(); });
         QObject::connect(button, &QAbstractButton::released, this, [this] { up(); });
         place_pivot();
     }
+
+    // The hook of a button that has the effect, else null.
+    static const PressHook* of(const QAbstractButton* button) {
+        if (!button) return nullptr;
+        for (QObject* child : button->children()) {
+            if (auto* hook = dynamic_cast<const PressHook*>(child)) return hook;
+        }
+        return nullptr;
+    }
+
+    const QPointF& scale() const { return _scale; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -42,7 +54,7 @@ private:
     void down() {
         if (!MotionPrefs::should_animate(QStringLiteral("spring"))) return;
         _tween->kill();
-        effect()->set_scale(_button->property(PressFx::SCALE_PROPERTY).toPointF());
+        effect()->set_scale(_scale);
     }
 
     void up() {
@@ -67,12 +79,16 @@ private:
     static constexpr QPointF ONE{1.0, 1.0};
     QAbstractButton* _button;
     Tween* _tween;
+    QPointF _scale;
 };
 
 }  // namespace
 
-bool PressFx::is_attached(const QAbstractButton* button) {
-    return button && button->property(ATTACHED_PROPERTY).toBool();
+bool PressFx::is_attached(const QAbstractButton* button) { return PressHook::of(button) != nullptr; }
+
+QPointF PressFx::press_scale(const QAbstractButton* button) {
+    const PressHook* hook = PressHook::of(button);
+    return hook ? hook->scale() : QPointF(1.0, 1.0);
 }
 
 Tween* PressFx::tween(const QAbstractButton* button) {
@@ -82,9 +98,7 @@ Tween* PressFx::tween(const QAbstractButton* button) {
 
 void PressFx::attach(QAbstractButton* button, const QPointF& press_scale) {
     if (!button || is_attached(button)) return;
-    button->setProperty(ATTACHED_PROPERTY, true);
-    button->setProperty(SCALE_PROPERTY, press_scale);
     auto* tween = new Tween(button);
     tween->setObjectName(QLatin1String(TWEEN_NAME));
-    new PressHook(button, tween);
+    new PressHook(button, tween, press_scale);
 }

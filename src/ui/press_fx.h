@@ -14,12 +14,11 @@ public:
     static constexpr QPointF ICON_PRESS_SCALE{0.9, 0.9};
     static constexpr double RESTORE_TIME = 0.25;
 
-    static constexpr const char* ATTACHED_PROPERTY = "press_fx_attached";
-    static constexpr const char* SCALE_PROPERTY = "press_fx_scale";
-
     // Gives the button the effect; a button that has it keeps its first scale.
     static void attach(QAbstractButton* button, const QPointF& press_scale = PRESS_SCALE);
     static bool is_attached(const QAbstractButton* button);
+    // The scale the button squashes to when pressed; (1, 1) for a button without the effect.
+    static QPointF press_scale(const QAbstractButton* button);
     // The button's return animation, a child of the button (null before attach).
     static Tween* tween(const QAbstractButton* button);
 };

@@ -18,7 +18,6 @@
 #include "ui/motion_prefs.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_asset_cache.h"
-#include "ui/ui_text_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,15 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* make_label(QWidget* parent, const QString& name, int px, double opacity) {
-    QColor colour = PhoneThemeUtil::COLOR_TEXT;
-    colour.setAlphaF(float(opacity));
-    QLabel* label = LabelUtil::make(parent, name, QString(), UiTextScale::scaled_size(px, UiTextScale::factor()), colour);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return label;
-}
 
 QPixmap pixmap_of(const QImage& image) { return image.isNull() ? QPixmap() : QPixmap::fromImage(image); }
 
@@ -135,12 +125,23 @@ void PushBanner::setup(const json::object& record, int top_offset) {
     auto* column = new QVBoxLayout(column_widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    _app_label = make_label(column_widget, QStringLiteral("AppName"), 10, 0.45);
-    _title_label = make_label(column_widget, QStringLiteral("Title"), 14, 1.0);
-    _body_label = make_label(column_widget, QStringLiteral("Body"), 12, 0.65);
-    column->addWidget(_app_label);
-    column->addWidget(_title_label);
-    column->addWidget(_body_label);
+    const struct {
+        QLabel** label;
+        const char* name;
+        int px;
+        double opacity;
+    } texts[] = {
+        {&_app_label, "AppName", 10, 0.45}, {&_title_label, "Title", 14, 1.0}, {&_body_label, "Body", 12, 0.65}};
+    for (const auto& text : texts) {
+        QColor colour = PhoneThemeUtil::COLOR_TEXT;
+        colour.setAlphaF(float(text.opacity));
+        QLabel* label =
+            LabelUtil::make_scaled(column_widget, QString::fromLatin1(text.name), QString(), text.px, colour);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        column->addWidget(label);
+        *text.label = label;
+    }
     column->addStretch(1);
     row->addWidget(column_widget, 1);
 

@@ -61,7 +61,6 @@ public:
 
     QLabel* app_label() const { return _app_label; }
     QLabel* title_label() const { return _title_label; }
-    QLabel* body_label() const { return _body_label; }
     CoverPicture* picture() const { return _picture; }
     // The body as it stands before eliding: its first two lines.
     QString body_text() const { return _body_text; }

@@ -18,9 +18,7 @@ public:
 
     // The image at a full path, loaded once and kept while it is an image; null otherwise.
     QPixmap image(const QString& path);
-    bool has_image(const QString& path) const { return _images.contains(path); }
     void clear_images() { _images.clear(); }
-    int image_count() const { return int(_images.size()); }
 
     // The family of the font file at a full path, registered once; "" when it does not load.
     QString font_family(const QString& path);

@@ -5,12 +5,14 @@
 #include "engine/sound_manager.h"
 #include "platform/color_util.h"
 #include "platform/safe_path.h"
+#include "platform/widgets/attached_state.h"
 #include "platform/widgets/color_rect.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/gesture_filter.h"
 #include "platform/widgets/picture_box.h"
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
+#include "ui/label_util.h"
 #include "ui/press_fx.h"
 #include "ui/ui_asset_cache.h"
 
@@ -30,6 +32,9 @@
 using S = ControlLook::State;
 
 namespace {
+
+// Marks a button whose clicks already play the interface click.
+struct UiClickConnected {};
 
 const QHash<QString, QString>& fallbacks() {
     static const QHash<QString, QString> table = {
@@ -144,12 +149,7 @@ QWidget* UiIconsUtil::make_icon_rect(const QString& icon_id, int size, bool seco
         box->set_minimum_side(size);
         out = box;
     } else {
-        auto* label = new QLabel();
-        label->setTextFormat(Qt::PlainText);
-        label->setText(emoji_fallback(icon_id));
-        QFont font = label->font();
-        font.setPixelSize(std::max(1, size));
-        label->setFont(font);
+        QLabel* label = LabelUtil::make(nullptr, QString(), emoji_fallback(icon_id), std::max(1, size));
         label->setAlignment(Qt::AlignCenter);
         out = label;
     }
@@ -175,8 +175,9 @@ void UiIconsUtil::apply_icon_label_button(QAbstractButton* button, const QString
         button->setIcon(QIcon());
         button->setText(emoji_fallback(icon_id) + QChar(u' ') + label_text);
     }
-    if (!button->property(CLICK_CONNECTED_PROPERTY).toBool()) {
-        button->setProperty(CLICK_CONNECTED_PROPERTY, true);
+    // One click sound per button, however often its icon changes.
+    if (!AttachedState<UiClickConnected>::find(button)) {
+        AttachedState<UiClickConnected>::on(button);
         QObject::connect(button, &QAbstractButton::clicked, button, [] { play_ui_click(); });
     }
 }
@@ -231,13 +232,7 @@ QWidget* UiIconsUtil::make_legend_entry(const QString& label_text, const QColor&
     auto* square = new ColorRect(dot_color);
     square->setFixedSize(8, 8);
     layout->addWidget(square, 0, Qt::AlignVCenter);
-    auto* label = new QLabel();
-    label->setTextFormat(Qt::PlainText);
-    label->setText(label_text);
-    QFont font = label->font();
-    font.setPixelSize(std::max(1, font_size));
-    label->setFont(font);
-    layout->addWidget(label);
+    layout->addWidget(LabelUtil::make(nullptr, QString(), label_text, std::max(1, font_size)));
     return row;
 }
 

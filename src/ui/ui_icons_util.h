@@ -19,7 +19,6 @@ class QWidget;
 class UiIconsUtil {
 public:
     static constexpr const char* UI_BASE = "assets/free/global/ui/";
-    static constexpr const char* CLICK_CONNECTED_PROPERTY = "ui_click_connected";
     static constexpr const char* BATTERY_TEXT = "85%";
 
     // ---- registry and lookup ----

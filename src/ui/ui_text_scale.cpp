@@ -2,9 +2,9 @@
 
 #include "engine/engine.h"
 #include "platform/user_preferences.h"
+#include "platform/widgets/attached_state.h"
 
 #include <QFontInfo>
-#include <QVariant>
 #include <QWidget>
 
 #include <cmath>
@@ -28,12 +28,16 @@ double UiTextScale::effective_size(const QWidget* w) {
 
 namespace {
 
+// The size a scaled control had before any scaling.
+struct TextScaleBase {
+    double px = 0.0;
+};
+
 // The size the control would have without any scaling: a control that inherits its font
 // from a scaled parent inherits that parent's base, not its enlarged size.
 double natural_size(const QWidget* w) {
     for (const QWidget* p = w; p; p = p->parentWidget()) {
-        const QVariant base = p->property(UiTextScale::BASE_PROPERTY);
-        if (base.isValid()) return base.toDouble();
+        if (const TextScaleBase* base = AttachedState<TextScaleBase>::find(p)) return base->px;
         if (p->testAttribute(Qt::WA_SetFont) && (p->font().resolveMask() & QFont::SizeResolved)) break;
         if (p->isWindow()) break;
     }
@@ -55,6 +59,11 @@ void collect(QWidget* w, std::vector<QWidget*>& out) {
 
 }  // namespace
 
+std::optional<double> UiTextScale::base_size(const QWidget* w) {
+    if (const TextScaleBase* base = AttachedState<TextScaleBase>::find(w)) return base->px;
+    return std::nullopt;
+}
+
 void UiTextScale::apply_to(QWidget* root) { apply_to(root, factor()); }
 
 void UiTextScale::apply_to(QWidget* root, double f) {
@@ -69,10 +78,13 @@ void UiTextScale::rescale(QWidget* root, double f) {
     // Every base is taken before any size changes: a parent's new font would otherwise
     // reach the children that inherit it.
     for (QWidget* w : controls) {
-        if (!w->property(BASE_PROPERTY).isValid()) w->setProperty(BASE_PROPERTY, natural_size(w));
+        if (!AttachedState<TextScaleBase>::find(w)) {
+            const double natural = natural_size(w);
+            AttachedState<TextScaleBase>::on(w).px = natural;
+        }
     }
     for (QWidget* w : controls) {
-        const double base = w->property(BASE_PROPERTY).toDouble();
+        const double base = AttachedState<TextScaleBase>::on(w).px;
         if (base <= 0.0) continue;
         QFont font = w->font();
         const int size = scaled_size(base, f);

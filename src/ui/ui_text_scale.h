@@ -1,14 +1,15 @@
 #pragma once
 
+#include <optional>
+
 class QWidget;
 
 // Large text: when the device preference is on, screens enlarge the font sizes of their
-// controls by LARGE_FACTOR as they are built. Each control remembers its base size (the
-// property "ui_text_scale_base"), so scaling it again gives the same size.
+// controls by LARGE_FACTOR as they are built. Each control remembers its base size (kept on
+// it as attached state), so scaling it again gives the same size.
 class UiTextScale {
 public:
     static constexpr double LARGE_FACTOR = 1.35;
-    static constexpr const char* BASE_PROPERTY = "ui_text_scale_base";
 
     // 1.35 with large text on, else 1.0.
     static double factor();
@@ -23,4 +24,6 @@ public:
     static int scaled_size(double base, double factor);
     // The control's current font size in pixels.
     static double effective_size(const QWidget* w);
+    // The base size a control remembers once it has been scaled; none before.
+    static std::optional<double> base_size(const QWidget* w);
 };

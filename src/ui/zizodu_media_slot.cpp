@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "core/i18n.h"
 #include "platform/clock.h"
+#include "ui/label_util.h"
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
@@ -23,11 +24,7 @@ QString no_photo_text() { return I18n::translate(QStringLiteral("zizodu.no_photo
 QString css(const QColor& c) { return c.name(QColor::HexRgb); }
 
 // Sizes go through the font, not the style sheet, so that large text can scale them.
-void set_pixel_size(QWidget* w, int size) {
-    QFont font = w->font();
-    font.setPixelSize(size);
-    w->setFont(font);
-}
+void set_pixel_size(QWidget* w, int size) { LabelUtil::set_font(w, size); }
 
 // A child that fills its parent and lets the pointer through.
 QWidget* filling(QWidget* child) {

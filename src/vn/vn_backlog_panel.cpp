@@ -2,6 +2,7 @@
 
 #include "core/i18n.h"
 #include "platform/widgets/deferred_free.h"
+#include "ui/label_util.h"
 #include "vn/vn_look.h"
 
 #include <QLabel>
@@ -21,7 +22,7 @@ public:
         setTextInteractionFlags(Qt::NoTextInteraction);
         setWordWrap(true);
         setText(html);
-        setFont(VNLook::sized_font(font(), VNBacklogPanel::ROW_SIZE));
+        LabelUtil::set_font(this, VNBacklogPanel::ROW_SIZE);
         VNLook::set_text_color(this, QColor(242, 242, 247));
     }
 
@@ -36,7 +37,7 @@ VNBacklogPanel::VNBacklogPanel(int top_inset, int bottom_inset, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(SIDE_MARGIN, top_inset + EDGE_GAP, SIDE_MARGIN, bottom_inset + EDGE_GAP);
     layout->setSpacing(12);
-    _title = VNLook::plain_label(QStringLiteral("BacklogTitle"), QString(), TITLE_SIZE, this);
+    _title = LabelUtil::make(this, QStringLiteral("BacklogTitle"), QString(), TITLE_SIZE);
     QFont title_font = _title->font();
     title_font.setBold(true);
     _title->setFont(title_font);
@@ -66,10 +67,8 @@ void VNBacklogPanel::show_entries(const std::vector<VNHistoryEntry>& entries) {
     DeferredFree::free_children(_content);
     while (_rows->count() > 0) delete _rows->takeAt(0);
     if (entries.empty()) {
-        QLabel* empty = VNLook::plain_label(QStringLiteral("BacklogEmpty"),
-                                            I18n::translate(QStringLiteral("vn.history_empty"),
-                                                            QStringLiteral("Todavía no hay mensajes")),
-                                            ROW_SIZE, _content);
+        QLabel* empty = LabelUtil::make(_content, QStringLiteral("BacklogEmpty"), I18n::translate(QStringLiteral("vn.history_empty"),
+                                                            QStringLiteral("Todavía no hay mensajes")), ROW_SIZE);
         empty->setAlignment(Qt::AlignCenter);
         empty->setWordWrap(true);
         VNLook::set_text_color(empty, QColor(255, 255, 255, 102));

@@ -1,5 +1,6 @@
 #include "vn/vn_choice_box.h"
 
+#include "ui/label_util.h"
 #include "vn/vn_look.h"
 
 #include <QLabel>
@@ -30,7 +31,7 @@ void VNChoiceBox::clear() {
 void VNChoiceBox::offer(const QString& prompt, const QStringList& options) {
     clear();
     if (!prompt.isEmpty()) {
-        QLabel* label = VNLook::plain_label(QStringLiteral("ChoicePrompt"), prompt, PROMPT_SIZE, this);
+        QLabel* label = LabelUtil::make(this, QStringLiteral("ChoicePrompt"), prompt, PROMPT_SIZE);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         VNLook::set_text_color(label, QColor(255, 255, 255, 166));

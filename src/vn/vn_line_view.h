@@ -19,7 +19,6 @@ public:
     const QString& text() const { return _text; }
     // How many UTF-16 units of the text show (a code point boundary, never inside a pair).
     void set_visible_length(int units);
-    int visible_length() const { return _visible; }
     QString visible_text() const { return _text.left(_visible); }
     int code_points() const { return int(_offsets.size()) - 1; }
     // Shows the first max(n, 1) x progress code points of n, rounded, at most n; the whole

@@ -1,29 +1,13 @@
 #include "vn/vn_look.h"
 
-#include <QLabel>
 #include <QPalette>
 #include <QWidget>
-
-QFont VNLook::sized_font(const QFont& base, int pixels, bool bold) {
-    QFont f = base;
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
 
 void VNLook::set_text_color(QWidget* w, const QColor& color) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, color);
     pal.setColor(QPalette::Text, color);
     w->setPalette(pal);
-}
-
-QLabel* VNLook::plain_label(const QString& name, const QString& text, int pixels, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(sized_font(label->font(), pixels));
-    return label;
 }
 
 QString VNLook::button_text(const QString& text) {

@@ -1,6 +1,7 @@
 #include "vn/vn_text_box.h"
 
 #include "content/vn_content.h"
+#include "ui/label_util.h"
 #include "vn/vn_line_view.h"
 #include "vn/vn_look.h"
 
@@ -19,11 +20,11 @@ VNTextBox::VNTextBox(QWidget* parent) : QWidget(parent) {
     _name = new QLabel(this);
     _name->setObjectName(QStringLiteral("NamePlate"));
     _name->setTextFormat(Qt::PlainText);
-    _name->setFont(VNLook::sized_font(font(), NAME_SIZE, true));
+    LabelUtil::set_font(_name, NAME_SIZE, true);
     VNLook::set_text_color(_name, VNContent::default_name_color());
     _line = new VNLineView(this);
     _line->setObjectName(QStringLiteral("LineText"));
-    _line->setFont(VNLook::sized_font(font(), LINE_SIZE));
+    LabelUtil::set_font(_line, LINE_SIZE);
     _line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(_name);
     layout->addWidget(_line, 1);

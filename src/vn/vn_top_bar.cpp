@@ -1,5 +1,6 @@
 #include "vn/vn_top_bar.h"
 
+#include "ui/label_util.h"
 #include "vn/vn_look.h"
 
 #include <QPushButton>
@@ -30,7 +31,7 @@ QPushButton* VNTopBar::make_button(const QString& name, const QString& text) {
     button->setObjectName(name);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFlat(true);
-    button->setFont(VNLook::sized_font(button->font(), TEXT_SIZE));
+    LabelUtil::set_font(button, TEXT_SIZE);
     style_button(button, IDLE_COLOR);
     return button;
 }

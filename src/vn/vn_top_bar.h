@@ -32,7 +32,6 @@ public:
 
     QPushButton* undo_button() const { return _undo; }
     QPushButton* backlog_button() const { return _backlog; }
-    QPushButton* auto_button() const { return _auto; }
     QPushButton* skip_button() const { return _skip; }
 
 signals:

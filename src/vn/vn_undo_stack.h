@@ -29,7 +29,6 @@ public:
 
     bool empty() const { return _snapshots.empty(); }
     int size() const { return int(_snapshots.size()); }
-    bool is_suppressed() const { return _suppress_next; }
 
 private:
     std::deque<VNUndoSnapshot> _snapshots;

@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "support/test_roots.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -40,6 +42,8 @@ TEST_F(AtomicFileTest, WritesAndReplacesCreatingFolders) {
 // Each failing write names the system's reason, leaves the old file byte for byte and no
 // temporary file behind.
 TEST_F(AtomicFileTest, InjectedFailuresReportTheSystemReason) {
+    TestRoots roots;
+    const std::unique_ptr<Engine> engine = roots.make_engine();  // faults belong to a context
     const QString file = path("slot_0.sav");
     ASSERT_TRUE(AtomicFile::write(file, "old slot"));
     const struct {

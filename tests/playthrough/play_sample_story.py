@@ -623,12 +623,15 @@ def rewind_to_last_player_message(run):
     top, bottom = bubbles[-1]
     run.step("rewind_target", picture, changed=False)
     game.long_press(game.phone_width - 60, (top + bottom) // 2)
-    picture = run.wait_change("the rewind confirmation", share=0.02)
+    run.wait_change("the rewind confirmation", share=0.02)
+    # The button is found and pressed once the question's entrance is over, not mid-way.
+    picture = run.wait_still("the rewind confirmation's entrance")
     run.step("rewind_confirm", picture)
     button = locate(picture, game.phone_box(), lambda c: near(c, CONFIRM_FILL, 14))
     if not button:
         raise Failure("the confirmation shows no confirm button")
     run.screen.run("xdotool", "mousemove", str(button[0]), str(button[1]), "click", "1")
+    run.wait_change("the confirmation closing", since=picture, share=0.02, keep=False)
     run.step("rewound", run.wait_still("the rewound chat"))
     game.click(game.phone_width // 2, game.height // 2)  # a tap on the chat continues from there
 

@@ -42,7 +42,7 @@ void write_home(const TestRoots& roots) {
 
 QStringList ids(const QList<QToolButton*>& buttons) {
     QStringList out;
-    for (QToolButton* b : buttons) out << b->property("app_id").toString();
+    for (QToolButton* b : buttons) out << Home::app_id_of(b);
     return out;
 }
 
@@ -62,13 +62,13 @@ protected:
     }
     QToolButton* tile(const QString& id) const {
         for (QToolButton* t : home->grid_tiles()) {
-            if (t->property("app_id").toString() == id) return t;
+            if (Home::app_id_of(t) == id) return t;
         }
         return nullptr;
     }
     QToolButton* dock(const QString& id) const {
         for (QToolButton* b : home->dock_buttons()) {
-            if (b->property("app_id").toString() == id) return b;
+            if (Home::app_id_of(b) == id) return b;
         }
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "platform/widgets/style_sheet.h"
 #include "platform/widgets/transform_effect.h"
 #include "platform/widgets/tween.h"
+#include "shell/notification_card.h"
 #include "ui/cover_picture.h"
 #include "ui/external_links.h"
 #include "ui/phone_theme_util.h"
@@ -65,10 +66,10 @@ TEST_F(LockTest, OneCardPerChatCharacterAndPerAppInTheOrderTheyArrived) {
     notify("messaging", "chat_z", "zozeda", "Zozeda", "hey", "09:50");
     const QList<QPushButton*> list = cards(lock);
     ASSERT_EQ(list.size(), 3);
-    EXPECT_EQ(list[0]->property("character_id").toString(), "vivav");
+    EXPECT_EQ(qobject_cast<NotificationCard*>(list[0])->character_id(), "vivav");
     EXPECT_EQ(label_text(list[0], "Title"), "Vivav");
     EXPECT_EQ(label_text(list[0], "Body"), "3 mensajes nuevos");
-    EXPECT_EQ(list[1]->property("app_id").toString(), "email");
+    EXPECT_EQ(qobject_cast<NotificationCard*>(list[1])->app_id(), "email");
     EXPECT_EQ(label_text(list[1], "Title"), "Factura");
     EXPECT_EQ(label_text(list[1], "Body"), "Su factura");
     EXPECT_EQ(label_text(list[2], "Body"), "hey");

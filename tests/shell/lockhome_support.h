@@ -78,7 +78,7 @@ inline QString label_text(QWidget* in, const char* name) {
 // The badge count shown on an app's home tile (0 without a badge).
 inline int badge_count(Home* home, const QString& app_id) {
     for (QWidget* tile : home->grid_tiles()) {
-        if (tile->property("app_id").toString() != app_id) continue;
+        if (Home::app_id_of(tile) != app_id) continue;
         auto* badge = tile->findChild<QWidget*>(QStringLiteral("Badge"), Qt::FindDirectChildrenOnly);
         auto* label = badge ? badge->findChild<QLabel*>() : nullptr;
         return label ? label->text().toInt() : 0;

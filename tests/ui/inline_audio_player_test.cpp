@@ -4,6 +4,7 @@
 #include "ui/audio_inspector.h"
 #include "ui/inline_audio_player.h"
 #include "ui/media_inspector.h"
+#include "ui/overlay_frame.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -31,7 +32,7 @@ protected:
     static RecordingPlayer* player_of(InlineAudioPlayer* r) { return qobject_cast<RecordingPlayer*>(r->player()); }
     static QString time_of(InlineAudioPlayer* r) { return r->findChild<QLabel*>("TimeLabel")->text(); }
     static QString icon_of(InlineAudioPlayer* r) {
-        return r->findChild<QPushButton*>("PlayBtn")->property("icon_name").toString();
+        return OverlayFrame::icon_of(r->findChild<QPushButton*>("PlayBtn")).name;
     }
     static QSlider* slider_of(InlineAudioPlayer* r) { return r->findChild<QSlider*>("SeekSlider"); }
     static void press(InlineAudioPlayer* r, const char* name) { r->findChild<QPushButton*>(name)->click(); }
@@ -67,8 +68,8 @@ TEST_F(InlineAudioPlayerTest, ARowShowsItsLengthAndPlaysPausesAndResumes) {
     } icons[] = {{"RewBtn", "audio_rewind", 16}, {"FwdBtn", "audio_forward", 16}, {"PlayBtn", "audio_play", 18}};
     for (const auto& i : icons) {
         auto* b = r->findChild<QPushButton*>(i.name);
-        EXPECT_EQ(b->property("icon_name").toString(), i.icon);
-        EXPECT_EQ(b->property("icon_size").toInt(), i.size);
+        EXPECT_EQ(OverlayFrame::icon_of(b).name, i.icon);
+        EXPECT_EQ(OverlayFrame::icon_of(b).size, i.size);
     }
 
     press(r, "PlayBtn");
@@ -77,7 +78,7 @@ TEST_F(InlineAudioPlayerTest, ARowShowsItsLengthAndPlaysPausesAndResumes) {
     EXPECT_EQ(player->position_s(), 0.0);
     EXPECT_EQ(AudioPlayback::active_player(), player);
     EXPECT_EQ(icon_of(r), "audio_pause");
-    EXPECT_EQ(r->findChild<QPushButton*>("PlayBtn")->property("icon_size").toInt(), 18);
+    EXPECT_EQ(OverlayFrame::icon_of(r->findChild<QPushButton*>("PlayBtn")).size, 18);
 
     player->seek_s(12.5);
     frames(1);

@@ -8,6 +8,7 @@
 #include "ui/audio_inspector.h"
 #include "ui/inline_audio_player.h"
 #include "ui/media_inspector.h"
+#include "ui/overlay_frame.h"
 #include "ui/video_view.h"
 
 #include <QAudioOutput>
@@ -416,7 +417,7 @@ TEST_F(MediaInspectorTest, WallpaperButtonOffersCollectedPicturesAndStoresTheCho
     QPushButton* wallpaper = button(viewer, "WallpaperButton");
     ASSERT_TRUE(wallpaper->isVisible());
     EXPECT_TRUE(wallpaper->text().endsWith("Usar como fondo")) << wallpaper->text().toStdString();
-    EXPECT_EQ(wallpaper->property("icon_name").toString(), "wallpaper");
+    EXPECT_EQ(OverlayFrame::icon_of(wallpaper).name, "wallpaper");
     EXPECT_EQ(wallpaper->minimumWidth(), std::max(100, int(std::ceil(7.5 * QString("Usar como fondo").size()))));
     EXPECT_EQ(wallpaper->minimumHeight(), 36);
     EXPECT_EQ(GalleryContent::get_wallpaper_asset(), "pic2");  // the protagonist's default

@@ -56,7 +56,7 @@ TEST(PressFx, AttachingTwiceKeepsTheFirstScale) {
     QPushButton b;
     PressFx::attach(&b, PressFx::APP_PRESS_SCALE);
     PressFx::attach(&b, PressFx::ICON_PRESS_SCALE);
-    EXPECT_EQ(b.property(PressFx::SCALE_PROPERTY).toPointF(), PressFx::APP_PRESS_SCALE);
+    EXPECT_EQ(PressFx::press_scale(&b), PressFx::APP_PRESS_SCALE);
     EXPECT_EQ(b.findChildren<Tween*>().size(), 1);
     emit b.pressed();
     EXPECT_EQ(TransformEffect::find(&b)->scale(), PressFx::APP_PRESS_SCALE);

@@ -112,7 +112,7 @@ TEST_F(IconsFixture, BackButtonShowsTheChevronOnlyAndClicksOnce) {
     UiIconsUtil::apply_back_button(&glyph_button, "Back to inbox");
     EXPECT_EQ(glyph_button.text(), QString(QChar(0x2039)) + " ");
     EXPECT_TRUE(PressFx::is_attached(&glyph_button));
-    EXPECT_EQ(glyph_button.property(PressFx::SCALE_PROPERTY).toPointF(), PressFx::ICON_PRESS_SCALE);
+    EXPECT_EQ(PressFx::press_scale(&glyph_button), PressFx::ICON_PRESS_SCALE);
     const int listeners = glyph_button.click_receivers();
     UiIconsUtil::apply_back_button(&glyph_button, "again");
     UiIconsUtil::apply_icon_label_button(&glyph_button, "send", "Send");

@@ -39,7 +39,7 @@ TEST(UiTextScale, AppliedOnceEvenWhenAppliedTwice) {
     EXPECT_EQ(root.font().pixelSize(), 14);
     // The child that inherited the parent's 10 is scaled from 10, not from the parent's 14.
     EXPECT_EQ(plain->font().pixelSize(), 14);
-    EXPECT_EQ(label->property(UiTextScale::BASE_PROPERTY).toDouble(), 12.0);
+    EXPECT_EQ(UiTextScale::base_size(label), 12.0);
 
     UiTextScale::apply_to(&root, F);
     EXPECT_EQ(label->font().pixelSize(), 16);
@@ -56,7 +56,7 @@ TEST(UiTextScale, FactorOneChangesNothingAndKeepsEarlierScaling) {
     set_size(&label, 12);
     UiTextScale::apply_to(&label, 1.0);
     EXPECT_EQ(label.font().pixelSize(), 12);
-    EXPECT_FALSE(label.property(UiTextScale::BASE_PROPERTY).isValid());
+    EXPECT_FALSE(UiTextScale::base_size(&label).has_value());
     UiTextScale::apply_to(&label, F);
     EXPECT_EQ(label.font().pixelSize(), 16);
     UiTextScale::apply_to(&label, 1.0);

@@ -15,13 +15,6 @@
 
 using Theme = PhoneThemeUtil;
 
-namespace {
-void set_text_look(QLabel* label, const QColor& colour, int px, bool bold = false) {
-    LabelUtil::set_colour(label, colour);
-    LabelUtil::set_font(label, px, bold);
-}
-}  // namespace
-
 PlaceholderApp::PlaceholderApp(QWidget* parent) : AppScreen(parent) {
     setObjectName(QStringLiteral("PlaceholderApp"));
     StyleSheet::set_panel(this, StyleBox::of(Theme::COLOR_BG_DEEP));
@@ -45,26 +38,19 @@ PlaceholderApp::PlaceholderApp(QWidget* parent) : AppScreen(parent) {
     _back->setCursor(Qt::PointingHandCursor);
     _back->setFocusPolicy(Qt::NoFocus);
     Theme::apply_shell_nav_button(_back);
-    QFont glyph = _back->font();
-    glyph.setPixelSize(24);  // for the glyph shown when the icon has no picture
-    _back->setFont(glyph);
+    LabelUtil::set_font(_back, 24);  // for the glyph shown when the icon has no picture
     UiIconsUtil::apply_button_icon(_back, QStringLiteral("chevron_left"), 20);
     PressFx::attach(_back, PressFx::ICON_PRESS_SCALE);
     row->addWidget(_back);
-    _title = new QLabel(header);
-    _title->setObjectName(QStringLiteral("Title"));
-    _title->setTextFormat(Qt::PlainText);
-    set_text_look(_title, Theme::COLOR_TEXT, 17, true);
+    _title = LabelUtil::make(header, QStringLiteral("Title"), QString(), 17, Theme::COLOR_TEXT, true);
     row->addWidget(_title, 1);
     column->addWidget(header);
 
-    _centre = new QLabel(this);
-    _centre->setObjectName(QStringLiteral("CenterLabel"));
-    _centre->setTextFormat(Qt::PlainText);
+    _centre = LabelUtil::make(this, QStringLiteral("CenterLabel"),
+                              I18n::translate(QStringLiteral("app.in_development"), QStringLiteral("App en desarrollo")),
+                              15, Theme::COLOR_TEXT_SECONDARY);
     _centre->setAlignment(Qt::AlignCenter);
     _centre->setWordWrap(true);
-    _centre->setText(I18n::translate(QStringLiteral("app.in_development"), QStringLiteral("App en desarrollo")));
-    set_text_look(_centre, Theme::COLOR_TEXT_SECONDARY, 15);
     column->addWidget(_centre, 1);
 
     connect(_back, &QPushButton::clicked, this, &AppScreen::back_pressed);

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
+#include "ui/label_util.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +18,7 @@ const QColor FAILED_COLOUR = ColorUtil::rgb(1.0, 0.45, 0.45);
 }  // namespace
 
 DataSettingsScreen::DataSettingsScreen(QWidget* parent) : SettingsScreen(QStringLiteral("DataSettingsScreen"), parent) {
-    _progress = make_label(body(), QStringLiteral("ProgressHint"), 13, HINT_COLOUR);
+    _progress = LabelUtil::make(body(), QStringLiteral("ProgressHint"), QString(), 13, HINT_COLOUR);
     _progress->setWordWrap(true);
     body_layout()->addWidget(_progress);
     _keep = make_button(body(), QStringLiteral("ResetKeepBtn"));

@@ -2,6 +2,7 @@
 
 #include "platform/color_util.h"
 #include "ui/home_apps_util.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_text_scale.h"
 
@@ -24,7 +25,8 @@ DockSettingsScreen::DockSettingsScreen(QWidget* parent) : SettingsScreen(QString
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(12);
-        QLabel* label = make_label(row, QStringLiteral("DockSlotLabel_") + QString::number(i + 1), 14, Theme::COLOR_TEXT);
+        QLabel* label = LabelUtil::make(row, QStringLiteral("DockSlotLabel_") + QString::number(i + 1), QString(), 14,
+                                        Theme::COLOR_TEXT);
         label->setMinimumWidth(72);
         line->addWidget(label);
         auto* list = new QComboBox(row);

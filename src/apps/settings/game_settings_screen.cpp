@@ -2,6 +2,7 @@
 
 #include "core/game_state.h"
 #include "engine/engine.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 
 #include <QLabel>
@@ -20,7 +21,7 @@ QString stored_text(const char* key, const QString& fallback) {
 }  // namespace
 
 GameSettingsScreen::GameSettingsScreen(QWidget* parent) : SettingsScreen(QStringLiteral("GameSettingsScreen"), parent) {
-    _speed = make_label(body(), QStringLiteral("SpeedLabel"), 14, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
+    _speed = LabelUtil::make(body(), QStringLiteral("SpeedLabel"), QString(), 14, PhoneThemeUtil::COLOR_TEXT_SECONDARY);
     _speed->setWordWrap(true);
     body_layout()->addWidget(_speed);
     _bg_messages = make_button(body(), QStringLiteral("BgMessagesBtn"));

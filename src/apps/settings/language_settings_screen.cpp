@@ -5,6 +5,7 @@
 #include "platform/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"
 #include "ui/ui_text_scale.h"
@@ -61,14 +62,14 @@ QPushButton* LanguageSettingsScreen::make_row(const QString& code, const QString
     line->setSpacing(12);
     const QString flag = i18n->get_language_flag(code);
     if (!flag.isEmpty()) {
-        QLabel* flag_label = make_label(row, QStringLiteral("Flag"), 24, Theme::COLOR_TEXT);
+        QLabel* flag_label = LabelUtil::make(row, QStringLiteral("Flag"), QString(), 24, Theme::COLOR_TEXT);
         flag_label->setText(flag);
         flag_label->setMinimumWidth(44);
         flag_label->setAlignment(Qt::AlignCenter);
         flag_label->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         line->addWidget(flag_label);
     }
-    QLabel* name = make_label(row, QStringLiteral("Name"), 17, Theme::COLOR_TEXT);
+    QLabel* name = LabelUtil::make(row, QStringLiteral("Name"), QString(), 17, Theme::COLOR_TEXT);
     name->setText(i18n->get_language_name(code));
     name->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     line->addWidget(name, 1);
@@ -77,7 +78,7 @@ QPushButton* LanguageSettingsScreen::make_row(const QString& code, const QString
         line->addWidget(Theme::make_pill(QStringLiteral("UI only"), false, row), 0, Qt::AlignVCenter);
     }
     if (code == current) {
-        QLabel* check = make_label(row, QStringLiteral("Check"), 18, Theme::COLOR_ACCENT);
+        QLabel* check = LabelUtil::make(row, QStringLiteral("Check"), QString(), 18, Theme::COLOR_ACCENT);
         check->setText(QStringLiteral("✓"));
         check->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         line->addWidget(check);

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "platform/color_util.h"
 #include "platform/widgets/style_sheet.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"
 
@@ -24,7 +25,8 @@ MessagingSettingsScreen::MessagingSettingsScreen(QWidget* parent)
     : SettingsScreen(QStringLiteral("MessagingSettingsScreen"), parent) {
     _bubble_colors = make_button(body(), QStringLiteral("BubbleColorsBtn"), true);
     body_layout()->addWidget(_bubble_colors);
-    _color_label = make_label(body(), QStringLiteral("PlayerColorLabel"), 14, Theme::COLOR_TEXT_SECONDARY);
+    _color_label =
+        LabelUtil::make(body(), QStringLiteral("PlayerColorLabel"), QString(), 14, Theme::COLOR_TEXT_SECONDARY);
     body_layout()->addWidget(_color_label);
 
     auto* grid_box = new QWidget(body());

@@ -6,6 +6,7 @@
 #include "platform/color_util.h"
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"
 #include "ui/ui_text_scale.h"
@@ -50,7 +51,7 @@ QString tf_num(const QString& key, int slot) {
 
 SaveLoadScreen::SaveLoadScreen(QWidget* parent) : SettingsScreen(QStringLiteral("SaveLoadScreen"), parent) {
     // The help line sits directly after the screen's first control.
-    _help = make_label(this, QStringLiteral("HelpLabel"), 12, text_alpha(0.65));
+    _help = LabelUtil::make(this, QStringLiteral("HelpLabel"), QString(), 12, text_alpha(0.65));
     _help->setWordWrap(true);
     column()->insertWidget(1, _help);
 
@@ -116,13 +117,13 @@ QWidget* SaveLoadScreen::make_item(int slot, const json::object& meta) {
 
     // The header: the slot's title, then what the slot holds (clipped rather than widening
     // the screen on a narrow phone).
-    QLabel* title = make_label(item, QStringLiteral("SlotTitle"), 16, Theme::COLOR_TEXT, true);
+    QLabel* title = LabelUtil::make(item, QStringLiteral("SlotTitle"), QString(), 16, Theme::COLOR_TEXT, true);
     title->setText(tf_num(QStringLiteral("settings.slot_label"), slot));
     column->addWidget(title);
     auto* info = new QHBoxLayout();
     info->setSpacing(8);
     auto add_info = [&](const QString& name, int px, double alpha, const QString& text) {
-        QLabel* l = make_label(item, name, px, text_alpha(alpha));
+        QLabel* l = LabelUtil::make(item, name, QString(), px, text_alpha(alpha));
         l->setText(text);
         l->setMinimumWidth(1);
         info->addWidget(l);

@@ -18,6 +18,7 @@
 #include "ui/external_links.h"
 #include "ui/feedback_modal.h"
 #include "ui/feedback_sender.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/ui_icons_util.h"
 #include "ui/ui_text_scale.h"
@@ -104,7 +105,7 @@ void SettingsApp::build_main() {
     scroll->setWidget(body);
     body->setAutoFillBackground(false);
 
-    _title = SettingsScreen::make_label(body, QStringLiteral("Title"), 24, Theme::COLOR_TEXT, true);
+    _title = LabelUtil::make(body, QStringLiteral("Title"), QString(), 24, Theme::COLOR_TEXT, true);
     _title->setWordWrap(true);
     col->addWidget(_title);
     auto add = [&](const QString& name, View target) {
@@ -128,9 +129,7 @@ void SettingsApp::build_main() {
     auto link = [&](const QString& name) {
         QPushButton* b = SettingsScreen::make_button(links, name);
         b->setMinimumHeight(36);
-        QFont font = b->font();
-        font.setPixelSize(13);
-        b->setFont(font);
+        LabelUtil::set_font(b, 13);
         row->addWidget(b, 1);
         return b;
     };
@@ -145,7 +144,7 @@ void SettingsApp::build_main() {
     // The form belongs to the app and frees itself on Cancel or after a sent report.
     connect(_bug_btn, &QPushButton::clicked, this, [this] { (new FeedbackModal(this))->open(); });
 
-    _version = SettingsScreen::make_label(body, QStringLiteral("VersionLabel"), 12, Theme::COLOR_TEXT_MUTED);
+    _version = LabelUtil::make(body, QStringLiteral("VersionLabel"), QString(), 12, Theme::COLOR_TEXT_MUTED);
     _version->setAlignment(Qt::AlignHCenter);
     col->addWidget(_version);
     col->addStretch(1);

@@ -7,6 +7,7 @@
 #include "platform/widgets/deferred_free.h"
 #include "platform/widgets/style_sheet.h"
 #include "ui/confirmation_modal.h"
+#include "ui/label_util.h"
 #include "ui/phone_theme_util.h"
 #include "ui/press_fx.h"
 #include "ui/ui_icons_util.h"
@@ -39,12 +40,12 @@ SettingsScreen::SettingsScreen(const QString& name, QWidget* parent) : QWidget(p
     Theme::apply_shell_nav_button(_back);
     UiIconsUtil::apply_back_button(_back, tr_text(QStringLiteral("ui.back")));
     row->addWidget(_back);
-    _title = make_label(header, QStringLiteral("Title"), 20, Theme::COLOR_TEXT, true);
+    _title = LabelUtil::make(header, QStringLiteral("Title"), QString(), 20, Theme::COLOR_TEXT, true);
     _title->setWordWrap(true);
     row->addWidget(_title, 1);
     _column->addWidget(header);
 
-    _hint = make_label(this, QStringLiteral("Hint"), 13, Theme::COLOR_TEXT_SECONDARY);
+    _hint = LabelUtil::make(this, QStringLiteral("Hint"), QString(), 13, Theme::COLOR_TEXT_SECONDARY);
     _hint->setWordWrap(true);
     _column->addWidget(_hint);
 
@@ -103,20 +104,6 @@ QString SettingsScreen::check_text(const QString& label, bool on) {
     return on ? label + QStringLiteral(" ✓") : label;
 }
 
-QLabel* SettingsScreen::make_label(QWidget* parent, const QString& name, int px, const QColor& colour, bool bold) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    ControlLook look;
-    look.text(ControlLook::NORMAL, colour);
-    StyleSheet::apply(label, look);
-    QFont font = label->font();
-    font.setPixelSize(px);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
-
 QPushButton* SettingsScreen::make_button(QWidget* parent, const QString& name, bool toggle) {
     auto* button = new SettingsButton(parent);
     button->setObjectName(name);
@@ -131,9 +118,7 @@ QPushButton* SettingsScreen::make_button(QWidget* parent, const QString& name, b
         .text({ControlLook::NORMAL, ControlLook::HOVER, ControlLook::PRESSED, ControlLook::FOCUS}, Theme::COLOR_TEXT)
         .text(ControlLook::DISABLED, Theme::COLOR_TEXT_MUTED);
     StyleSheet::apply(button, look);
-    QFont font = button->font();
-    font.setPixelSize(15);
-    button->setFont(font);
+    LabelUtil::set_font(button, 15);
     PressFx::attach(button);
     return button;
 }

@@ -48,8 +48,6 @@ public:
     static bool stored_flag(const char* key, bool fallback);
     static void store_flag(const char* key, bool value);
 
-    // A plain-text label of the given pixel size and colour.
-    static QLabel* make_label(QWidget* parent, const QString& name, int px, const QColor& colour, bool bold = false);
     // A full-width settings button with the press effect; a toggle is checkable.
     static QPushButton* make_button(QWidget* parent, const QString& name, bool toggle = false);
     // Text and pressed state of a toggle together.

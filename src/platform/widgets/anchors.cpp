@@ -1,8 +1,9 @@
 #include "platform/widgets/anchors.h"
 
+#include "platform/widgets/attached_state.h"
+
 #include <QEvent>
 #include <QLayout>
-#include <QVariant>
 #include <QWidget>
 
 #include <cmath>
@@ -57,7 +58,7 @@ bool layout_holds(const QLayout* layout, const QWidget* w) {
 
 void Anchors::set(QWidget* w, const AnchorSpec& anchor) {
     if (!w) return;
-    w->setProperty(PROPERTY, QVariant::fromValue(anchor));
+    AttachedState<AnchorSpec>::on(w) = anchor;
     if (QWidget* parent = w->parentWidget()) {
         if (!parent->findChild<QObject*>(QStringLiteral("AnchorKeeper"), Qt::FindDirectChildrenOnly)) {
             new AnchorKeeper(parent);
@@ -67,10 +68,8 @@ void Anchors::set(QWidget* w, const AnchorSpec& anchor) {
 }
 
 std::optional<AnchorSpec> Anchors::get(const QWidget* w) {
-    if (!w) return std::nullopt;
-    const QVariant v = w->property(PROPERTY);
-    if (!v.canConvert<AnchorSpec>()) return std::nullopt;
-    return v.value<AnchorSpec>();
+    if (const AnchorSpec* anchor = AttachedState<AnchorSpec>::find(w)) return *anchor;
+    return std::nullopt;
 }
 
 AnchorSpec Anchors::of(const QWidget* w) {

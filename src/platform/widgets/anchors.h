@@ -28,9 +28,7 @@ Q_DECLARE_METATYPE(AnchorSpec)
 
 class Anchors {
 public:
-    static constexpr const char* PROPERTY = "ui_anchors";
-
-    // Anchors the control and places it now; it follows every later resize of its parent.
+    // Anchors the control (kept on it as attached state) and places it now; it follows every later resize of its parent.
     static void set(QWidget* w, const AnchorSpec& anchor);
     // The anchors set on the control, if any.
     static std::optional<AnchorSpec> get(const QWidget* w);

@@ -41,7 +41,6 @@ void GestureFilter::unwatch(QWidget* target) {
     if (_target == target) cancel();
 }
 
-bool GestureFilter::is_watching(const QWidget* target) const { return _targets.contains(target); }
 
 void GestureFilter::install_on(QWidget* w) {
     w->installEventFilter(this);

@@ -45,12 +45,10 @@ public:
     void watch(QWidget* target, const Options& options);
     void watch(QWidget* target) { watch(target, Options()); }
     void unwatch(QWidget* target);
-    bool is_watching(const QWidget* target) const;
 
     // Drops the gesture in progress: no tap or long press follows, a drag stops scrolling.
     void cancel();
     bool is_pressing() const { return _active; }
-    bool is_dragging() const { return _active && _dragging; }
     // The watched control of the press in progress.
     QWidget* pressed_target() const { return _active ? _target.data() : nullptr; }
 

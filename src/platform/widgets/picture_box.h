@@ -13,7 +13,6 @@ public:
     void set_pixmap(const QPixmap& pixmap);
     const QPixmap& pixmap() const { return _pixmap; }
     void set_follow_height(bool follow);
-    bool follow_height() const { return _follow_height; }
     // The smallest width and height the box takes (its width may grow past it).
     void set_minimum_side(int side);
 

@@ -1,6 +1,7 @@
 #include "platform/widgets/style_sheet.h"
 
 #include "platform/color_util.h"
+#include "platform/widgets/attached_state.h"
 
 #include <QEvent>
 #include <QVariant>
@@ -66,7 +67,7 @@ protected:
 };
 
 void restyle(QWidget* w, const ControlLook& look) {
-    w->setProperty(StyleSheet::LOOK_PROPERTY, QVariant::fromValue(look));
+    AttachedState<ControlLook>::on(w) = look;
     w->setProperty(StyleSheet::KEY_PROPERTY, QStringLiteral("k%1").arg(quintptr(w), 0, 16));
     // Plain widgets draw a style-sheet background only with this attribute.
     if (look.boxes[ControlLook::NORMAL]) w->setAttribute(Qt::WA_StyledBackground, true);
@@ -82,8 +83,8 @@ void restyle(QWidget* w, const ControlLook& look) {
 
 ControlLook StyleSheet::look(const QWidget* w) {
     if (!w) return {};
-    const QVariant v = w->property(LOOK_PROPERTY);
-    return v.canConvert<ControlLook>() ? v.value<ControlLook>() : ControlLook();
+    const ControlLook* kept = AttachedState<ControlLook>::find(w);
+    return kept ? *kept : ControlLook();
 }
 
 void StyleSheet::apply(QWidget* w, const ControlLook& changes) {

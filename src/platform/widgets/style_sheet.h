@@ -46,13 +46,12 @@ struct ControlLook {
 
 Q_DECLARE_METATYPE(ControlLook)
 
-// Turns control looks into Qt style sheets. Each control's look is kept on the control (the
-// property "ui_look") and written as a style sheet whose rules select that control alone, so
+// Turns control looks into Qt style sheets. Each control's look is kept on the control (as
+// attached state) and written as a style sheet whose rules select that control alone, so
 // children of the same class are not restyled. Applying a look merges it into the kept one.
 // Corner radii are fitted to the control's size, again whenever it is resized.
 class StyleSheet {
 public:
-    static constexpr const char* LOOK_PROPERTY = "ui_look";
     static constexpr const char* KEY_PROPERTY = "ui_style_key";
 
     // The look kept on the control (empty when none was applied).
