@@ -793,7 +793,7 @@ void DialogueManager::jump_to_node(const QString& node_id) {
 
 bool DialogueManager::evaluate_condition(const QString& condition) const {
     GameState* gs = StoryContext::game_state();
-    return StoryRules::evaluate_condition(condition, [gs](const QString& key) -> std::optional<json::value> {
+    return _conditions.evaluate(condition, [gs](const QString& key) -> std::optional<json::value> {
         if (!gs) return std::nullopt;
         static const json::value unset = json::string("\x01unset\x01");
         json::value v = gs->get_variable(key, unset);

@@ -2,6 +2,7 @@
 
 #include "core/dialogue_hooks.h"
 #include "core/shared_map.h"
+#include "core/story_rules.h"
 #include "platform/json_record.h"
 
 #include <QHash>
@@ -241,6 +242,8 @@ private:
     void _step_back_to(int history_index);
 
     DialogueHooks _hooks;
+    // Condition texts read once: a choice or condition node is evaluated on every entry.
+    mutable ConditionCache _conditions;
     std::unique_ptr<DialogueNodes> _nodes;
     std::unique_ptr<DialogueEffects> _effects;
 

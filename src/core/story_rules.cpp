@@ -119,33 +119,66 @@ bool StoryRules::is_true(const std::optional<json::value>& value) {
 }
 
 bool StoryRules::evaluate_condition(const QString& condition, const VariableReader& read) {
+    return evaluate(parse_condition(condition), read);
+}
+
+StoryRules::ParsedCondition StoryRules::parse_condition(const QString& condition) {
+    using Op = ParsedCondition::Op;
+    static constexpr Op op_kinds[] = {Op::Equal, Op::NotEqual, Op::AtLeast, Op::AtMost, Op::Above, Op::Below};
+    ParsedCondition parsed;
     const QString text = condition.trimmed();
-    if (text.isEmpty()) return true;
-    for (const QString& op : condition_ops()) {
+    if (text.isEmpty()) return parsed;
+    const QStringList& ops = condition_ops();
+    for (qsizetype i = 0; i < ops.size(); ++i) {
+        const QString& op = ops.at(i);
         const int at = text.indexOf(op);
         if (at < 0) continue;
-        const QString key = text.left(at).trimmed();
+        parsed.op = op_kinds[i];
+        parsed.key = text.left(at).trimmed();
         const QString wanted = text.mid(at + op.size()).trimmed();
-        const std::optional<json::value> stored = read ? read(key) : std::nullopt;
         const bool numeric = is_decimal_number(wanted);
-        if (op == QLatin1String("==") || op == QLatin1String("!=")) {
-            bool equal = false;
-            if (stored) {
-                const QString rhs = numeric ? number_text(wanted.toDouble()) : wanted;
-                equal = comparable_text(*stored) == rhs;
-            }
-            return op == QLatin1String("==") ? equal : !equal;
+        if (parsed.op == Op::Equal || parsed.op == Op::NotEqual) {
+            parsed.wanted_text = numeric ? number_text(wanted.toDouble()) : wanted;
+        } else {
+            parsed.wanted = numeric ? wanted.toDouble() : leading_number(wanted);
         }
-        if (!stored) return false;
-        const std::optional<double> lhs = order_value(*stored);
-        if (!lhs) return false;
-        const double rhs = numeric ? wanted.toDouble() : leading_number(wanted);
-        if (op == QLatin1String(">=")) return *lhs >= rhs;
-        if (op == QLatin1String("<=")) return *lhs <= rhs;
-        if (op == QLatin1String(">")) return *lhs > rhs;
-        return *lhs < rhs;
+        return parsed;
     }
-    return is_true(read ? read(text) : std::nullopt);
+    parsed.op = Op::Truth;
+    parsed.key = text;
+    return parsed;
+}
+
+bool StoryRules::evaluate(const ParsedCondition& condition, const VariableReader& read) {
+    using Op = ParsedCondition::Op;
+    if (condition.op == Op::Always) return true;
+    const std::optional<json::value> stored = read ? read(condition.key) : std::nullopt;
+    switch (condition.op) {
+    case Op::Truth: return is_true(stored);
+    case Op::Equal:
+    case Op::NotEqual: {
+        const bool equal = stored && comparable_text(*stored) == condition.wanted_text;
+        return condition.op == Op::Equal ? equal : !equal;
+    }
+    default: break;
+    }
+    if (!stored) return false;
+    const std::optional<double> lhs = order_value(*stored);
+    if (!lhs) return false;
+    const double rhs = condition.wanted;
+    switch (condition.op) {
+    case Op::AtLeast: return *lhs >= rhs;
+    case Op::AtMost: return *lhs <= rhs;
+    case Op::Above: return *lhs > rhs;
+    default: return *lhs < rhs;
+    }
+}
+
+const StoryRules::ParsedCondition& ConditionCache::parsed(const QString& condition) {
+    auto it = _entries.constFind(condition);
+    if (it != _entries.constEnd()) return *it;
+    if (_entries.size() >= _limit) _entries.clear();
+    return *_entries.insert(condition, StoryRules::parse_condition(condition));
 }
 
 QString StoryRules::node_ref(const json::object& node, std::string_view key) {

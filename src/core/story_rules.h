@@ -2,6 +2,7 @@
 
 #include "platform/json_record.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -22,6 +23,19 @@ public:
     // ("met_vivav"); an empty or blank text is true. Never fails: an order comparison on an
     // unset variable or on a list or record is false.
     static bool evaluate_condition(const QString& condition, const VariableReader& read);
+
+    // A condition text read once into what evaluating it needs: the operator found first,
+    // the trimmed key, and the wanted value in the form the operator compares.
+    struct ParsedCondition {
+        enum class Op { Always, Truth, Equal, NotEqual, AtLeast, AtMost, Above, Below };
+        Op op = Op::Always;
+        QString key;          // the variable read (Truth: the whole trimmed text)
+        QString wanted_text;  // Equal, NotEqual: numbers in their shortest form
+        double wanted = 0.0;  // order comparisons
+    };
+    static ParsedCondition parse_condition(const QString& condition);
+    // Exactly what evaluate_condition gives for the text the condition was read from.
+    static bool evaluate(const ParsedCondition& condition, const VariableReader& read);
 
     // Truth of a story variable: unset is false, a bool is itself, a number is true above 0,
     // anything else is true only for the texts "true", "1" and "yes" (trimmed, any case).
@@ -49,4 +63,22 @@ public:
     static int stamp_minutes(const QString& stamp);
     // Whole hours from one stamp to the next (across midnight), -1 when either is unreadable.
     static int hours_between(const QString& from, const QString& to);
+};
+
+// Conditions read once per distinct text. Content holds a bounded set of condition texts,
+// but nothing stops a story from building many: past the limit the cache starts over.
+class ConditionCache {
+public:
+    explicit ConditionCache(qsizetype limit = 4096) : _limit(limit > 0 ? limit : 1) {}
+
+    // The parsed form of the text; valid until the next call.
+    const StoryRules::ParsedCondition& parsed(const QString& condition);
+    bool evaluate(const QString& condition, const StoryRules::VariableReader& read) {
+        return StoryRules::evaluate(parsed(condition), read);
+    }
+    qsizetype size() const { return _entries.size(); }
+
+private:
+    QHash<QString, StoryRules::ParsedCondition> _entries;
+    qsizetype _limit;
 };

@@ -86,6 +86,54 @@ TEST(StoryRulesCondition, OperatorsAndValueKinds) {
     }
 }
 
+TEST(StoryRulesCondition, CachedAgreesWithUncached) {
+    // Texts close to one another, read through one cache while the variables change under
+    // it: the cache keeps how a text reads, never what it evaluated to.
+    const std::vector<const char*> texts = {
+        "", " ", "x", " x", "x ", "x == 3", "x==3", " x == 3 ", "x == 3.0", "x == 03", "x == +3", "x == 3e0",
+        "x != 3", "x >= 3", "x > 3", "x >3", "x < 3", "x <= 3", "x > 2kg", "x > -", "x > .5", "x == ",
+        "x == 1e999", "x == true", "x == Vivav", "x == vivav", "a<=b==c", "a = 3", " == 1", "x >= 3 == 1",
+        "confianza ≥ 3", "confianza >= 3", "ñ == sí",
+    };
+    const std::vector<QHash<QString, QString>> states = {
+        {},
+        {{"x", "3"}},
+        {{"x", "\"3\""}, {"a<=b", "\"c\""}},
+        {{"x", "4"}, {"a = 3", "true"}, {"", "1"}},
+        {{"x", "\"vivav\""}, {"ñ", "\"sí\""}},
+        {{"x", "true"}, {"confianza", "5"}, {"confianza ≥ 3", "\"yes\""}},
+        {{"x", "\"\""}, {"x >= 3", "2"}},
+        {{"x", "[3]"}},
+        {{"x", "2.5"}},
+    };
+    ConditionCache cache;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& vars : states) {
+            const StoryRules::VariableReader read = reader(vars);
+            for (const char* text : texts) {
+                const QString condition = QString::fromUtf8(text);
+                EXPECT_EQ(cache.evaluate(condition, read), StoryRules::evaluate_condition(condition, read))
+                    << "condition: '" << text << "' round " << round;
+            }
+        }
+    }
+    EXPECT_EQ(cache.size(), qsizetype(texts.size()));
+}
+
+TEST(StoryRulesCondition, CacheStaysWithinItsLimit) {
+    // A story that builds its condition texts (one per value) must not grow the cache forever.
+    ConditionCache cache(16);
+    const StoryRules::VariableReader read = reader({{"n", "40"}});
+    for (int i = 0; i < 100; ++i) {
+        const QString condition = QStringLiteral("n >= %1").arg(i);
+        EXPECT_EQ(cache.evaluate(condition, read), i <= 40) << condition.toStdString();
+        EXPECT_LE(cache.size(), 16);
+    }
+    // Texts read before the cache started over still read the same.
+    EXPECT_TRUE(cache.evaluate(QStringLiteral("n >= 3"), read));
+    EXPECT_FALSE(cache.evaluate(QStringLiteral("n >= 99"), read));
+}
+
 TEST(StoryRulesCondition, NumberForms) {
     EXPECT_TRUE(StoryRules::is_decimal_number("3"));
     EXPECT_TRUE(StoryRules::is_decimal_number("-3.25"));
