@@ -54,7 +54,7 @@ void Tween::add(QObject* guard, int duration_ms, double from, double to, Ease ea
     t.from = from;
     t.to = to;
     t.ease = ease;
-    t.setter = std::move(setter);
+    if (setter) t.setter = std::make_shared<const std::function<void(double)>>(std::move(setter));
     _tracks.push_back(std::move(t));
 }
 
@@ -89,9 +89,9 @@ bool Tween::apply(const Track& track, double value) {
     if (!track.guard || !track.setter) return true;
     const QPointer<Tween> self(this);
     const quint64 generation = _generation;
-    // A copy: the setter may clear the tracks it belongs to.
-    const std::function<void(double)> setter = track.setter;
-    setter(value);
+    // Held here: the setter may clear the tracks it belongs to.
+    const auto setter = track.setter;
+    (*setter)(value);
     return self && generation == _generation;
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Clock;
@@ -78,7 +79,9 @@ private:
         double from = 0;
         double to = 0;
         Ease ease = Ease::Linear;
-        std::function<void(double)> setter;
+        // Shared, so that a value can be handed while the setter clears the tracks it
+        // belongs to, without copying the callable on every frame.
+        std::shared_ptr<const std::function<void(double)>> setter;
         bool done = false;
     };
     void step();
